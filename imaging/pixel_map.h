@@ -51,6 +51,14 @@ public:
         return map;
     }
 
+    /// A view that reads at each coordinate what is written there, whatever this map's origin and crop window.
+    PixelMap writtenView() const {
+        PixelMap map = view();
+        map.openCrop();
+        map.copyPlacement(*this);
+        return map;
+    }
+
     // ---- Storage
 
     /// A new buffer for the present size. False when it is too large or the host refuses it.

@@ -1,4 +1,4 @@
-// The suite's pseudo-random sequence. Saved projects rely on every value of it.
+// The suite's pseudo-random numbers. Saved projects rely on every one of them.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,12 @@ constexpr int nextRandom15(std::uint32_t& state) {
     const std::uint32_t first = nextRandomState(state);
     state = nextRandomState(first);
     return static_cast<int>((state >> 16 & 0xFF) ^ (first >> 16 & 0xFF) << 7);
+}
+
+/// A number below 2^31 that depends on `n` alone.
+constexpr std::uint32_t noiseHash(std::uint32_t n) {
+    n ^= n << 13;
+    return (n * (n * n * 15731u + 789221u) + 1376312589u) & 0x7FFFFFFFu;
 }
 
 }  // namespace qv
