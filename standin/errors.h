@@ -1,0 +1,37 @@
+// The two ways in which the stand-in host fails.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "platform/host_api.h"
+
+namespace qv::standin {
+
+/// Something the user gave is wrong. The text is one line that says what would be right.
+class BadInput : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// A plug-in answered a command with an error.
+class PluginError : public std::runtime_error {
+public:
+    PluginError(const std::string& plugin, Command failedCommand, HostError error, const std::string& shownMessage)
+        : std::runtime_error(!shownMessage.empty()
+                                 ? shownMessage
+                                 : plugin + " answered command " + std::to_string(int(failedCommand)) + " with error " +
+                                       std::to_string(int(error))),
+          command(failedCommand),
+          code(error),
+          message(shownMessage) {}
+
+    Command command;
+    HostError code;
+    std::string message;  ///< what the plug-in asked to have displayed, if anything
+};
+
+/// What this host's progress callback answers when the user cancels.
+inline constexpr auto userCancelled = static_cast<HostError>(517);
+
+}  // namespace qv::standin

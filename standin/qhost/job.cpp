@@ -1,0 +1,102 @@
+#include "standin/qhost/job.h"
+
+#include <algorithm>
+
+#include "standin/errors.h"
+#include "standin/param_text.h"
+
+namespace qv::standin {
+namespace {
+
+// At a time step of 1001, this frame's time still fits 32 bits with room to spare.
+constexpr int lastPossibleFrame = 1'000'000;
+
+/// The whole numbers of an option such as `--extent 0,0,10,10`; `form` is how the option's value is written.
+std::vector<int> readIntegers(const std::string& option, const std::string& form, const std::string& text, int min,
+                              int max) {
+    const std::size_t at = form.find_first_of(",/-");
+    const char separator = at == std::string::npos ? ',' : form[at];
+    const auto count = std::count(form.begin(), form.end(), separator) + 1;
+    if (auto numbers = parseIntegers(text, separator, count, min, max)) return std::move(*numbers);
+    throw BadInput(option + " takes " + form + " in whole numbers from " + std::to_string(min) + " to " +
+                   std::to_string(max) + ", not '" + text + "'");
+}
+
+RenderOptions readRenderOptions(const JobOptions& options) {
+    if (options.quality != "high" && options.quality != "draft")
+        throw BadInput("--quality takes high or draft, not '" + options.quality + "'");
+    const auto aspect = readIntegers("--pixel-aspect", "N/D", options.pixelAspect, 1, 1'000'000);
+    RenderOptions render{.quality = options.quality == "high" ? Quality::High : Quality::Draft,
+                         .downsample = readIntegers("--downsample", "N", options.downsample, 1, 1000)[0],
+                         .pixelAspect = {aspect[0], aspect[1]}};
+    if (options.extent.empty()) return render;
+
+    const auto e =
+        readIntegers("--extent", "LEFT,TOP,RIGHT,BOTTOM", options.extent, -Picture::largestSide, Picture::largestSide);
+    if (e[0] > e[2] || e[1] > e[3])
+        throw BadInput("--extent needs LEFT <= RIGHT and TOP <= BOTTOM, not '" + options.extent + "'");
+    render.extent = HostRect{std::int16_t(e[0]), std::int16_t(e[1]), std::int16_t(e[2]), std::int16_t(e[3])};
+    return render;
+}
+
+void applyKey(Instance& instance, const std::string& key) {
+    const std::size_t colon = key.find(':');
+    const auto frame =
+        parseIntegers(std::string_view(key).substr(0, colon), ',', 1, -lastPossibleFrame, lastPossibleFrame);
+    if (!frame || colon == std::string::npos) throw BadInput("--key takes FRAME:KEY=VALUE, not '" + key + "'");
+    applySetting(instance, std::string_view(key).substr(colon + 1), frame->front());
+}
+
+std::filesystem::path stagingName(std::filesystem::path file) { return file += ".part"; }
+
+BadInput cannotWrite(const std::filesystem::path& file) {
+    return BadInput("cannot write '" + file.string() + "': give a file in a folder that exists and is writable");
+}
+
+}  // namespace
+
+Job::Job(const JobOptions& options)
+    : plugin_(findPlugin(pluginFolder(), options.plugin)),
+      instance_(plugin_, options.input.empty() ? builtInClip() : Clip::open(options.input)),
+      output_(options.output),
+      format_(formatOf(options.output)) {
+    readFrames(options);
+    if (!options.timedRenders.empty()) timedRenders_ = readIntegers("--time", "N", options.timedRenders, 1, 100'000)[0];
+    instance_.options = readRenderOptions(options);
+    for (const std::string& setting : options.settings) applySetting(instance_, setting);
+    for (const std::string& key : options.keys) applyKey(instance_, key);
+}
+
+Job::~Job() {
+    std::error_code ignored;
+    for (const auto& file : staged_) std::filesystem::remove(stagingName(file), ignored);
+}
+
+void Job::readFrames(const JobOptions& options) {
+    if (!options.frame.empty())
+        firstFrame_ = lastFrame_ = readIntegers("--frame", "N", options.frame, 0, lastPossibleFrame)[0];
+    if (options.frames.empty()) return;
+
+    if (!options.frame.empty()) throw BadInput("give either --frame or --frames, not both");
+    const auto range = readIntegers("--frames", "A-B", options.frames, 0, lastPossibleFrame);
+    firstFrame_ = range[0];
+    lastFrame_ = range[1];
+    if (firstFrame_ > lastFrame_) throw BadInput("--frames needs A <= B, not '" + options.frames + "'");
+    if (!output_.hasNumber()) throw BadInput("with --frames the output must be a pattern such as out_%03d.png");
+}
+
+void Job::stage(int frame, const Picture& picture) {
+    const std::filesystem::path& file = staged_.emplace_back(output_.fileFor(frame));
+    if (!savePicture(picture, stagingName(file), format_)) throw cannotWrite(file);
+}
+
+void Job::commit() {
+    for (const auto& file : staged_) {
+        std::error_code error;
+        std::filesystem::rename(stagingName(file), file, error);
+        if (error) throw cannotWrite(file);
+    }
+    staged_.clear();
+}
+
+}  // namespace qv::standin

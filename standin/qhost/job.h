@@ -1,0 +1,58 @@
+// What the options of `qhost render` describe: an effect on a clip, with its settings, and the files to write.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "standin/instance.h"
+
+namespace qv::standin {
+
+/// As typed. An empty text is an option that was not given.
+struct JobOptions {
+    std::string plugin;
+    std::string input;
+    std::string output;
+    std::string frame;
+    std::string frames;
+    std::vector<std::string> settings;
+    std::vector<std::string> keys;
+    std::string quality = "high";
+    std::string downsample = "1";
+    std::string pixelAspect = "1/1";
+    std::string extent;
+    std::string timedRenders;
+};
+
+/// Throws `BadInput` unless every option is right.
+class Job {
+public:
+    explicit Job(const JobOptions& options);
+    Job(const Job&) = delete;
+    Job& operator=(const Job&) = delete;
+    /// Discards what was staged and not committed.
+    ~Job();
+
+    Instance& instance() { return instance_; }
+    int firstFrame() const { return firstFrame_; }
+    int lastFrame() const { return lastFrame_; }
+    int timedRenders() const { return timedRenders_; }
+
+    /// Writes a frame's picture under a temporary name, so that a job which fails later leaves every file as it was.
+    void stage(int frame, const Picture& picture);
+    void commit();
+
+private:
+    void readFrames(const JobOptions& options);
+
+    Plugin plugin_;
+    Instance instance_;
+    FramePattern output_;
+    PictureFormat format_;
+    int firstFrame_ = 0;
+    int lastFrame_ = 0;
+    int timedRenders_ = 0;
+    std::vector<std::filesystem::path> staged_;
+};
+
+}  // namespace qv::standin

@@ -1,0 +1,75 @@
+// qhost: the command line of the stand-in host. Exit code 2 means bad input, 1 that a plug-in failed.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+#include "standin/errors.h"
+#include "standin/memory.h"
+#include "standin/qhost/commands.h"
+
+namespace qv::standin {
+namespace {
+
+void addPluginName(CLI::App& command, JobOptions& options) {
+    command.add_option("NAME", options.plugin, "The plug-in, as `qhost list` names it")->required();
+}
+
+void addJobOptions(CLI::App& command, JobOptions& options) {
+    const auto add = [&](const char* name, auto& value, const char* form, const char* help) {
+        return command.add_option(name, value, help)->type_name(form)->allow_extra_args(false);
+    };
+    addPluginName(command, options);
+    add("-o,--output", options.output, "OUT", "A .png or .bmp file; with --frames a pattern such as out_%03d.png")
+        ->required();
+    add("-i,--input", options.input, "PICTURE", "A still, or a clip such as in_%03d.png; without it, a built-in clip");
+    add("--frame", options.frame, "N", "The frame to render (0)");
+    add("--set", options.settings, "KEY=VALUE", "Sets a parameter, by index, name, checkbox label or Group/Name");
+    add("--key", options.keys, "FRAME:KEY=VALUE", "Sets a keyframe; values are linear between keyframes");
+    add("--quality", options.quality, "high|draft", "The host's render quality (high)");
+    add("--downsample", options.downsample, "N", "Says that the pictures are 1/N of full size");
+    add("--pixel-aspect", options.pixelAspect, "N/D", "A pixel's width over its height (1/1)");
+    add("--extent", options.extent, "LEFT,TOP,RIGHT,BOTTOM", "The part of the frame that is needed");
+    add("--frames", options.frames, "A-B", "The frames to render");
+    add("--time", options.timedRenders, "N", "Renders N more times and prints the median time");
+}
+
+int report(std::string message, int exitCode) {
+    std::replace(message.begin(), message.end(), '\n', ' ');
+    std::fprintf(stderr, "qhost: %s\n", message.c_str());
+    return exitCode;
+}
+
+int run(int argc, char** argv) {
+    CLI::App app("A stand-in host for the Quorvalen plug-ins.", "qhost");
+    JobOptions options;
+    app.add_subcommand("list", "Lists the plug-ins: name, category, out flags")->callback(listPlugins);
+    addPluginName(
+        *app.add_subcommand("params", "Lists a plug-in's parameters")->callback([&] { listParams(options.plugin); }),
+        options);
+    addJobOptions(
+        *app.add_subcommand("render", "Renders frames into picture files")->callback([&] { renderFrames(options); }),
+        options);
+    app.require_subcommand(1);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        if (error.get_exit_code() == 0) return app.exit(error);
+        throw BadInput(error.what() + std::string("; see `qhost --help` and `qhost COMMAND --help`"));
+    }
+    return 0;
+}
+
+}  // namespace
+}  // namespace qv::standin
+
+int main(int argc, char** argv) {
+    using namespace qv::standin;
+    try {
+        HostMemory::get().policy.reuseBlocks = true;
+        return run(argc, argv);
+    } catch (const BadInput& error) {
+        return report(error.what(), 2);
+    } catch (const std::exception& error) {
+        return report(error.what(), 1);
+    }
+}
