@@ -27,7 +27,9 @@ add_compile_options(
     # Designated initialisers leave fields out on purpose; wide vectors never cross a library's boundary.
     -Wno-missing-field-initializers -Wno-psabi
     # A "unique" symbol would pin a plug-in in memory for good.
-    $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
+    $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>
+    # GCC 12 raises this one on every "text" + std::string.
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 
 if(QV_SANITIZE)
     add_compile_options(-fsanitize=${QV_SANITIZE} -fno-sanitize-recover=all)

@@ -1,0 +1,30 @@
+# Shared by the scripts of this folder: moves to the project's root, and offers `need` and `build`.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+# need PACKAGE...: installs those of the Debian packages that are missing.
+need() {
+    local package missing=() sudo=()
+    if ! command -v dpkg-query >/dev/null; then
+        echo "Not a Debian system: see that the equivalents of these are installed: $*" >&2
+        return
+    fi
+    for package in "$@"; do
+        [[ $(dpkg-query -W -f '${db:Status-Status}' "$package" 2>/dev/null) == installed* ]] || missing+=("$package")
+    done
+    ((${#missing[@]})) || return 0
+    ((EUID == 0)) || sudo=(sudo)
+    echo "Installing ${missing[*]}"
+    "${sudo[@]}" apt-get -qq update
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -qq install --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# build PRESET [CMAKE OPTION...]: configures and builds it, and leaves its folder in $dir.
+build() {
+    dir=build/$1
+    [[ $1 != release ]] || dir=build
+    cmake --preset "$@" --log-level=WARNING >/dev/null
+    cmake --build "$dir"
+}
+
+need g++ cmake ninja-build libgtest-dev libcli11-dev libstb-dev
