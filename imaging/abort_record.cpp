@@ -6,7 +6,8 @@ namespace qv {
 
 bool AbortRecord::poll() {
     if (stopped()) return true;
-    if (!callback_ || asking_.test_and_set(std::memory_order_acquire)) return false;
+    if (!callback_ || asking_.test(std::memory_order_relaxed) || asking_.test_and_set(std::memory_order_acquire))
+        return false;
     StopCode reason = StopCode::Interrupted;
     if (!stopped() && callback_(refcon_, &reason)) stop(reason);
     asking_.clear(std::memory_order_release);
