@@ -1,0 +1,96 @@
+#include <sys/wait.h>
+
+#include <fstream>
+
+#include "standin/param_text.h"
+#include "tests/support/rig.h"
+
+namespace qv::test {
+namespace {
+
+using namespace standin;
+namespace fs = std::filesystem;
+
+/// Runs the real command in a folder of its own, which holds a clip of three frames.
+class Qhost : public testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(folder);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(savePicture(frame(i), folder / ("in_0" + std::to_string(i) + ".png"), PictureFormat::Png));
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    static Picture frame(int number) { return noisePicture({9, 7}, number); }
+
+    /// The exit code; what was printed is in `output`.
+    int qhost(const std::string& arguments) {
+        const fs::path program = pluginFolder().parent_path() / "bin" / "qhost";
+        FILE* pipe =
+            popen(("cd '" + folder.string() + "' && '" + program.string() + "' " + arguments + " 2>&1").c_str(), "r");
+        output.clear();
+        for (int c = 0; (c = std::fgetc(pipe)) != EOF;) output += char(c);
+        const int status = pclose(pipe);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    bool printed(const std::string& text) const { return output.find(text) != std::string::npos; }
+
+    const fs::path folder = fs::temp_directory_path() / ("qhost-test-" + std::to_string(getpid()));
+    std::string output;
+};
+
+TEST_F(Qhost, ListsPluginsAndParameters) {
+    EXPECT_EQ(qhost("list"), 0);
+    EXPECT_TRUE(printed("Q_Soften\tQuorvalen - Blurs\t0x4008051\n")) << output;
+    EXPECT_EQ(qhost("params Q_Soften"), 0);
+    for (const char* line :
+         {"\n3\tpopup\tMode\t1\t\t\t\t\t2\t0\tBlur|Sharpen|\n", "\n4\tfixed\tRadius\t30\t0\t100\t0\t5000\t0\t0\t\n",
+          "\n17\tcolour\tEdge Colour\t#000000FF\t\t\t\t\t64\t0\t\n", "\n25\tcustom\tViewer\t\t\t\t\t\t0\t2\t\n"})
+        EXPECT_TRUE(printed(line)) << line;
+}
+
+TEST_F(Qhost, RendersAClipWithKeyframesAndLeavesBytesUnchanged) {
+    ASSERT_EQ(qhost("render Q_Soften -i in_%02d.png -o out_%d.bmp --frames 1-4 --set 7=Yes --key 1:Radius=0 --key "
+                    "3:Controls/Radius=6 --time 2"),
+              0)
+        << output;
+    EXPECT_TRUE(output.starts_with("median_ms=")) << output;
+    EXPECT_TRUE(samePicture(loadPicture(folder / "out_1.bmp"), frame(1)));
+    EXPECT_TRUE(samePicture(loadPicture(folder / "out_2.bmp"), Rig("Q_Soften", frame(2), {"7=1", "4=3"}).render()));
+    EXPECT_TRUE(samePicture(loadPicture(folder / "out_4.bmp"), Rig("Q_Soften", frame(2), {"7=1", "4=6"}).render()));
+}
+
+TEST_F(Qhost, BadInputGetsOneLineThatHelpsAndWritesNothing) {
+    std::ofstream(folder / "in_03.png") << "not a picture";
+    const std::pair<std::string, std::string> cases[] = {{"Q_Nothing -o out.png", "Q_Soften"},
+                                                         {"Q_Soften -o out.png --set Radios=1", "Radius"},
+                                                         {"Q_Soften -o out.png --set Radius=5001", "0 to 5000"},
+                                                         {"Q_Soften -o out.png --set Radius=nan", "0 to 5000"},
+                                                         {"Q_Soften -o out.png --set Mode=3", "Sharpen"},
+                                                         {"Q_Soften -o out.png --set 17=#12345", "#RRGGBB"},
+                                                         {"Q_Soften -o out.png --key Radius=1", "FRAME:KEY=VALUE"},
+                                                         {"Q_Soften -o out.png --pixel-aspect 1/0", "N/D"},
+                                                         {"Q_Soften -o out.png --frames 0-1", "pattern"},
+                                                         {"Q_Soften -o out%s%n.png --frames 0-1", "%03d"},
+                                                         {"Q_Soften -o out%d.png --frames 0-3", "in_03.png"},
+                                                         {"Q_Soften -o out.gif", ".png or .bmp"},
+                                                         {"Q_Soften -o nowhere/out.png", "folder"},
+                                                         {"Q_Soften", "--output"}};
+    for (const auto& [arguments, hint] : cases) {
+        EXPECT_EQ(qhost("render -i in_%02d.png " + arguments), 2) << arguments;
+        EXPECT_TRUE(printed(hint) && output.find('\n') == output.size() - 1) << output;
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 4) << arguments;
+    }
+}
+
+TEST(ParamText, NumbersAreWrittenSoThatTheyReadBackExactly) {
+    Plugin plugin(findPlugin(pluginFolder(), "Q_Soften"));
+    constexpr int aspect = 5;
+    EXPECT_EQ(formatValue(plugin.params()[aspect], parseValue(plugin, aspect, "-0.1")), "-0.1");
+    for (Fixed value = -100 * fixedOne; value <= 100 * fixedOne; value += 1237)
+        ASSERT_EQ(parseValue(plugin, aspect, formatValue(plugin.params()[aspect], value)), ParamValue(value));
+}
+
+}  // namespace
+}  // namespace qv::test
