@@ -1,0 +1,145 @@
+// When the host or the heap lets a plug-in down, it says so, leaves nothing behind, and works again afterwards.
+#include <atomic>
+
+#include "tests/sweep/sweep.h"
+
+namespace qv::sweep {
+namespace {
+
+/// Refuses allocations for a scope: the one with a given number, or all from it on.
+class Shortage {
+public:
+    struct Kind {
+        bool ofHeap;
+        bool lasting;
+    };
+
+    Shortage(Kind kind, int number) : refuse_(kind.ofHeap ? heapPolicy().refuse : HostMemory::get().policy.refuse) {
+        refuse_ = [=, this] {
+            const int current = asked_++;
+            return current == number || (kind.lasting && current > number);
+        };
+    }
+    Shortage(const Shortage&) = delete;
+    Shortage& operator=(const Shortage&) = delete;
+    ~Shortage() { refuse_ = nullptr; }
+
+    int asked() const { return asked_; }
+
+private:
+    std::function<bool()>& refuse_;
+    std::atomic<int> asked_ = 0;
+};
+
+/// Refuses the first allocation of `attempt`, then the second, and so on until none is refused. `attempt` either
+/// succeeds or ends with error 4; `afterwards` then runs without a shortage.
+template <class Attempt, class Check>
+void starve(const std::string& step, Attempt attempt, Check afterwards) {
+    for (const Shortage::Kind kind : {Shortage::Kind{false, false}, {false, true}, {true, false}, {true, true}}) {
+        bool refused = true;
+        // Beyond a few hundred, allocations are the same ones over again.
+        for (int number = 0; refused && !testing::Test::HasFailure(); number += number < 300 ? 1 : number / 4) {
+            const Case current(step + ", refusing " + (kind.ofHeap ? "heap block " : "handle ") +
+                               std::to_string(number) + (kind.lasting ? " and all after it" : ""));
+            {
+                const Shortage shortage(kind, number);
+                try {
+                    attempt();
+                } catch (const PluginError& error) {
+                    EXPECT_EQ(error.code, HostError::OutOfMemory);
+                    EXPECT_GT(shortage.asked(), number) << "failed although nothing was refused";
+                }
+                refused = shortage.asked() > number;
+            }
+            afterwards();
+        }
+    }
+}
+
+TEST_P(Sweep, SurvivesRefusedAllocationsInItsSetup) {
+    const Scenario scenario = Scenario::plain();
+    const Picture expected = render(*scenario.instantiate(*load()), scenario);
+    starve(
+        "setup and first render",
+        [&] { EXPECT_TRUE(test::samePicture(render(*scenario.instantiate(*load()), scenario), expected)); }, [] {});
+}
+
+TEST_P(Sweep, SurvivesRefusedAllocationsAtWork) {
+    const auto plugin = load();
+    for (const Scenario& scenario : scenarios(*plugin, 15)) {
+        const Case current(scenario, *plugin);
+        const auto instance = scenario.instantiate(*plugin);
+        const auto expected = renderIfFeasible(*instance, scenario);
+        // Hundreds of renders follow, which only a light scenario can afford.
+        if (scenario.seed && (!expected || instance->lastReply().duration > std::chrono::milliseconds(30))) continue;
+
+        const auto rendersRight = [&] { EXPECT_TRUE(test::samePicture(render(*instance, scenario, 0xFF), *expected)); };
+        starve("render", rendersRight, rendersRight);
+        if (scenario.seed) continue;
+        const Bytes saved = instance->save();
+        starve(
+            "save", [&] { EXPECT_EQ(instance->save(), saved); }, rendersRight);
+        starve(
+            "reload", [&] { instance->load(saved); }, rendersRight);
+    }
+}
+
+/// The error that a render ends with.
+template <class Render>
+HostError errorOf(Render render) {
+    try {
+        render();
+        return HostError::None;
+    } catch (const PluginError& error) {
+        return error.code;
+    }
+}
+
+TEST_P(Sweep, CanBeInterruptedAtAnyPoll) {
+    for (const int bands : {1, 3}) {
+        const auto plugin = load({bands});
+        for (const Scenario& scenario : scenarios(*plugin, 8)) {
+            const Case current(scenario, *plugin);
+            const auto instance = scenario.instantiate(*plugin);
+            const auto expected = renderIfFeasible(*instance, scenario);
+            if (!expected) continue;
+
+            int polls = 0;
+            int stopAt = -1;
+            instance->onProgress = [&] { return polls++ == stopAt ? userCancelled : HostError::None; };
+            render(*instance, scenario);
+            EXPECT_GT(polls, 0) << "never polls";
+            for (const int poll : {0, polls / 2, polls - 1}) {
+                polls = 0;
+                stopAt = poll;
+                const HostError error = errorOf([&] { render(*instance, scenario); });
+                // Bands that poll at the same moment count once, so a late poll may not come.
+                EXPECT_EQ(error, polls > poll ? userCancelled : HostError::None) << "interrupted at poll " << poll;
+                stopAt = -1;
+                EXPECT_TRUE(test::samePicture(render(*instance, scenario), *expected));
+            }
+        }
+    }
+}
+
+TEST_P(Sweep, PassesOnARefusedCheckout) {
+    constexpr auto refusal = static_cast<HostError>(-36);
+    const auto plugin = load();
+    for (const Scenario& scenario : scenarios(*plugin, 4)) {
+        const Case current(scenario, *plugin);
+        const auto instance = scenario.instantiate(*plugin);
+        int checkouts = 0;
+        int refuseAt = -1;
+        instance->onCheckout = [&] { return checkouts++ == refuseAt ? refusal : HostError::None; };
+        if (!renderIfFeasible(*instance, scenario)) continue;
+
+        for (refuseAt = checkouts - 1; refuseAt >= 0; --refuseAt) {
+            checkouts = 0;
+            EXPECT_EQ(errorOf([&] { render(*instance, scenario); }),
+                      licenceOf(GetParam()).rendersWithoutCheckout ? HostError::None : refusal);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qv::sweep

@@ -1,0 +1,41 @@
+#include "tests/sweep/machine.h"
+
+#include <dlfcn.h>
+#include <link.h>
+#include <sched.h>
+
+#include <cstring>
+
+#define _Bool bool  // NOLINT(bugprone-reserved-identifier): the C library's header is C only
+#include <sys/platform/x86.h>
+
+namespace qv::sweep {
+
+bool isPluginCode(void* address) {
+    dl_find_object found{};
+    return _dl_find_object(address, &found) == 0 && std::strstr(found.dlfo_link_map->l_name, "/plugins/Q_");
+}
+
+}  // namespace qv::sweep
+
+using qv::sweep::isPluginCode;
+using qv::sweep::machine;
+
+#pragma GCC visibility push(default)
+
+extern "C" int sched_getaffinity(pid_t process, std::size_t size, cpu_set_t* mask) noexcept {
+    static const auto real = reinterpret_cast<decltype(&sched_getaffinity)>(dlsym(RTLD_NEXT, __func__));
+    if (!isPluginCode(__builtin_return_address(0))) return real(process, size, mask);
+    CPU_ZERO_S(size, mask);
+    for (int i = 0; i < machine.processors; ++i) CPU_SET_S(i, size, mask);
+    return 0;
+}
+
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+extern "C" const cpuid_feature* __x86_get_cpu_feature_leaf(unsigned leaf) {
+    static const auto real = reinterpret_cast<decltype(&__x86_get_cpu_feature_leaf)>(dlsym(RTLD_NEXT, __func__));
+    static const cpuid_feature nothing{};
+    return machine.hideAvx2 ? &nothing : real(leaf);
+}
+
+#pragma GCC visibility pop
