@@ -16,13 +16,15 @@ std::mutex trackingMutex;
 std::atomic<std::size_t> liveCount = 0;
 thread_local bool tracking = false;  // the list's own nodes come through here too
 
-template <class Change>
-void changeLiveBlocks(Change change) {
+void setLive(void* block, bool isLive) {
     if (tracking) return;
     tracking = true;
     const std::lock_guard lock(trackingMutex);
     static auto& live = *new std::unordered_set<std::uintptr_t>;  // outlives every other static object
-    change(live);
+    if (isLive)
+        live.insert(std::uintptr_t(block));
+    else
+        live.erase(std::uintptr_t(block));
     liveCount.store(live.size(), std::memory_order_relaxed);
     tracking = false;
 }
@@ -33,14 +35,14 @@ void* tryAllocate(void* caller, std::size_t size, std::align_val_t alignment = s
     void* block = nullptr;
     if (posix_memalign(&block, std::max(std::size_t(alignment), sizeof block), size + !size) != 0) return nullptr;
     if (policy && policy->fill) std::memset(block, *policy->fill, size);
-    if (policy && policy->track) changeLiveBlocks([&](auto& live) { live.insert(std::uintptr_t(block)); });
+    if (policy && policy->track) setLive(block, true);
     return block;
 }
 
 void* orThrow(void* block) { return block ? block : throw std::bad_alloc(); }
 
 void release(void* block) {
-    if (liveHeapBlocks() > 0) changeLiveBlocks([&](auto& live) { live.erase(std::uintptr_t(block)); });
+    if (liveHeapBlocks() > 0) setLive(block, false);
     std::free(block);
 }
 
