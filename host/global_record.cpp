@@ -1,6 +1,7 @@
 #include "host/global_record.h"
 
 #include "platform/host_memory.h"
+#include "platform/resources.h"
 
 namespace qv {
 
@@ -10,7 +11,7 @@ HostError setupGlobalRecord(const HostCall& call, const char* versionLabel) {
     host.platformData(call.in.effect, PlatformData::PluginInstance, &instance);
 
     GlobalRecord record;
-    record.titleBitmap = platform::loadBitmapResource(instance, "IDB_TITLE");
+    record.titleBitmap = platform::loadBitmapResource(instance, platform::titleBitmapName);
     host.copyString(record.label, versionLabel);
     const HostError error = host.platformData(call.in.effect, PlatformData::PluginPath, record.path);
     record.path[maxPathSize - 1] = '\0';

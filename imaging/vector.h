@@ -77,6 +77,16 @@ struct Bounds {
     static const Bounds empty, unit, symmetric, zero;
 
     bool operator==(const Bounds&) const = default;
+
+    constexpr Vec2 lower() const { return {xMin, yMin}; }
+    constexpr Vec2 upper() const { return {xMax, yMax}; }
+
+    constexpr void include(Vec2 point) {
+        if (xMin > point.x) xMin = point.x;
+        if (xMax < point.x) xMax = point.x;
+        if (yMin > point.y) yMin = point.y;
+        if (yMax < point.y) yMax = point.y;
+    }
 };
 
 inline constexpr Bounds Bounds::empty{Range::empty.min, Range::empty.max, Range::empty.min, Range::empty.max};
