@@ -1,0 +1,58 @@
+#include "viewer/child_list.h"
+
+#include <algorithm>
+
+namespace qv {
+
+bool ChildList::contains(const Widget* widget) const { return std::ranges::count(children_, widget) != 0; }
+
+bool ChildList::add(Widget* widget) {
+    if (!widget || contains(widget)) return false;
+    children_.push_back(widget);
+    return true;
+}
+
+bool ChildList::remove(Widget* widget) {
+    if (!std::erase(children_, widget)) return false;
+    if (hitChild_ == widget) hitChild_ = nullptr;
+    widget->attachTo(nullptr);
+    return true;
+}
+
+void ChildList::clear() {
+    while (!empty()) remove(children_.front());
+}
+
+void ChildList::setOwner(Container* owner) const {
+    for (Widget* child : children_) child->setOwner(owner);
+}
+
+void ChildList::drawChildren() const {
+    for (Widget* child : children_) {
+        if (child->visible) child->draw();
+    }
+}
+
+Hit ChildList::hitTest(Vec2 point, Vec2 tolerance) {
+    hitChild_ = nullptr;
+    for (auto child = children_.rbegin(); child != children_.rend(); ++child) {
+        const Hit hit = (*child)->hitBounds(point, tolerance);
+        if (hit.widget) hitChild_ = *child;
+        if (hit) return hit;
+    }
+    return {};
+}
+
+Bounds ChildList::bounds() const {
+    Bounds all = empty() ? Bounds::zero : Bounds::empty;
+    for (const Widget* child : children_) {
+        if (!child->bounded) continue;
+        all.include(child->position());
+        all.include(child->position() + child->size());
+    }
+    return all;
+}
+
+bool ChildList::allBounded() const { return std::ranges::all_of(children_, &Widget::bounded); }
+
+}  // namespace qv

@@ -1,0 +1,56 @@
+#include "viewer/param_access.h"
+
+#include "imaging/scalar.h"
+
+namespace qv {
+namespace {
+
+std::optional<Fixed> asFixed(double value) {
+    const Fixed fixed = toInt(value * fixedOne);
+    if (fixed == std::numeric_limits<Fixed>::min()) return std::nullopt;
+    return fixed;
+}
+
+/// Pixels at full resolution to one that is rendered.
+double coarseness(DownsampleFactor factor) {
+    return factor.numerator > 0 && factor.denominator > 0 ? double(factor.denominator) / factor.numerator : 1;
+}
+
+}  // namespace
+
+void ParamAccess::setHostRecords(const HostCall& call, EventRecord* event) {
+    in_ = &call.in;
+    out_ = &call.out;
+    params_ = call.params;
+    event_ = event;
+}
+
+void ParamAccess::setParamValue(int index, double value) const {
+    const std::optional<Fixed> fixed = asFixed(value);
+    if (!param(index) || !fixed) return;
+    param(index)->value() = *fixed;
+    param(index)->markChanged();
+}
+
+/// Unlike lengths, points come in the pixels that are rendered.
+ParamAccess::PointScale ParamAccess::pointScale() const {
+    return {scale_ * coarseness(in_->downsampleX), -scale_ * coarseness(in_->downsampleY) / pixelAspect_};
+}
+
+Vec2 ParamAccess::scaledPointValue(int index) const {
+    if (!param(index)) return Vec2::zero;
+    const PointDef& point = param(index)->point;
+    return {float(point.x * pointScale().x / fixedOne), float(point.y * pointScale().y / fixedOne)};
+}
+
+void ParamAccess::setScaledPointValue(int index, Vec2 point) const {
+    if (!param(index)) return;
+    const std::optional<Fixed> x = asFixed(point.x / pointScale().x);
+    const std::optional<Fixed> y = asFixed(point.y / pointScale().y);
+    if (!x || !y) return;
+    param(index)->point.x = *x;
+    param(index)->point.y = *y;
+    param(index)->markChanged();
+}
+
+}  // namespace qv

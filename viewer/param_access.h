@@ -1,0 +1,51 @@
+// The host's parameters as the Viewer's controls see them: plain numbers, or lengths and points in Viewer pixels.
+#pragma once
+
+#include "imaging/vector.h"
+#include "platform/host_api.h"
+
+namespace qv {
+
+/// Without a parameter list it reads 0 and writes nothing. Nor does it write what 16.16 cannot hold.
+class ParamAccess {
+public:
+    /// The records of the event being handled. They are not valid beyond it.
+    void setHostRecords(const HostCall& call, EventRecord* event);
+    InData* inputRecord() const { return in_; }
+    OutData* outputRecord() const { return out_; }
+    EventRecord* eventRecord() const { return event_; }
+    ParamDef* param(int index) const { return params_ ? params_[index] : nullptr; }
+
+    /// Viewer pixels to a pixel of the layer at full resolution, along x.
+    void setScale(float scale) { scale_ = scale; }
+    void setPixelAspect(float aspect) { pixelAspect_ = aspect; }
+
+    /// The value word of an integer slider or a popup.
+    int paramInt(int index) const { return param(index) ? param(index)->value() : 0; }
+
+    double paramValue(int index) const { return double(paramInt(index)) / fixedOne; }
+    void setParamValue(int index, double value) const;
+
+    /// Lengths are measured in the layer's vertical pixels.
+    double scaledParamValue(int index) const { return paramValue(index) * scale_ / pixelAspect_; }
+    void setScaledParamValue(int index, double value) const { setParamValue(index, value / scale_ * pixelAspect_); }
+
+    /// From the layer's upper left corner, y upwards.
+    Vec2 scaledPointValue(int index) const;
+    void setScaledPointValue(int index, Vec2 point) const;
+
+private:
+    struct PointScale {
+        double x, y;
+    };
+    PointScale pointScale() const;
+
+    InData* in_ = nullptr;
+    OutData* out_ = nullptr;
+    ParamDef** params_ = nullptr;
+    EventRecord* event_ = nullptr;
+    float scale_ = 1;
+    float pixelAspect_ = 1;
+};
+
+}  // namespace qv

@@ -1,0 +1,123 @@
+#include "viewer/preview.h"
+
+#include <array>
+
+namespace qv {
+namespace {
+
+constexpr PreviewImage::Pixel notRendered{127, 127, 127};
+
+/// In double, which holds every product of frame sizes exactly.
+Point fittedSize(const Map& frame, float pixelAspect) {
+    constexpr double usualWidth = 248;
+    double width = std::trunc(usualWidth * pixelAspect);
+    double height = std::trunc(usualWidth * frame.height() / frame.width());
+    if (width > Previews::widest) {
+        height = std::trunc(Previews::widest * height / width);
+        width = Previews::widest;
+    }
+    if (height > Previews::tallest) {
+        width = std::trunc(Previews::tallest * width / height);
+        height = Previews::tallest;
+    }
+    return {toInt(width), toInt(height)};
+}
+
+/// One axis of an input's preview: no larger than the output's, and cut evenly at both ends to fit.
+struct CentredAxis {
+    CentredAxis(int frameSize, float scale, int limit) {
+        const float whole = std::trunc(float(frameSize) * scale + 0.5f);
+        size = toInt(std::min(whole, float(limit)));
+        origin = toInt((whole - float(size)) * -0.5f / scale);
+    }
+
+    int size, origin;
+};
+
+/// Where the previews' columns or rows read the frame.
+struct AxisSampler {
+    static constexpr int unrendered = Axis::outside - 1;
+
+    const Axis& axis;
+    float scale;
+    Interval rendered;
+
+    /// A stored index, `Axis::outside` or `unrendered`.
+    int indexFor(int position) const {
+        const int coordinate = toInt(float(position) / scale + 0.5f);
+        // Rounding may step just past an enlarged frame, and that counts as part of the last pixel's area.
+        return rendered.contains(std::min(coordinate, axis.size - 1)) ? axis.resolve(coordinate) : unrendered;
+    }
+};
+
+PreviewImage::Pixel overBlack(Pixel8 pixel) {
+    const float opacity = float(pixel.alpha()) * oneOver255;
+    const auto dimmed = [&](int level) { return std::uint8_t(toInt(float(level) * opacity)); };
+    return {dimmed(pixel.blue()), dimmed(pixel.green()), dimmed(pixel.red())};
+}
+
+/// Nearest pixels, on the calling thread: a whole preview costs less than starting band threads would.
+void resample(const Map8& frame, Point origin, Vec2 scale, const Rect& rendered, PreviewImage& image) {
+    Map8 source = frame.view();
+    source.setOrigin(origin.x, origin.y);
+    const AxisSampler across{source.xAxis, scale.x, rendered.x};
+    const AxisSampler down{source.yAxis, scale.y, rendered.y};
+
+    std::array<int, Previews::widest> columns{};
+    for (int x = 0; x < image.width(); ++x) columns[std::size_t(x)] = across.indexFor(x);
+
+    const PreviewImage::Lock pixels(image);
+    const PreviewImage::Pixel edge = overBlack(source.edgeColour());
+    for (int y = 0; y < image.height(); ++y) {
+        const int row = down.indexFor(y);
+        std::transform(
+            columns.begin(), columns.begin() + image.width(), pixels.row(image.height() - 1 - y), [&](int column) {
+                if (row >= 0 && column >= 0) return overBlack(*source.pixelAddress(column, row));
+                return row == AxisSampler::unrendered || column == AxisSampler::unrendered ? notRendered : edge;
+            });
+    }
+}
+
+}  // namespace
+
+PreviewImage::PreviewImage(int width, int height) : width_(width), height_(height) {
+    if (width > 0 && height > 0) block_ = hostAlloc(std::size_t(width) * std::size_t(height) * sizeof(Pixel));
+    unlockBlock(&block_);
+}
+
+PreviewImage::~PreviewImage() {
+    relockBlock(&block_);
+    hostFree(block_);
+}
+
+void Previews::captureOutput(const Map8& frame, float pixelAspect, const Rect& rendered) {
+    const Point size = frame.hasPixels() && !frame.extent().empty() ? fittedSize(frame, pixelAspect) : Point{};
+    PreviewImage* image = imageOfSize(outputTab, size);
+    if (!image) return;
+    fittedSize_ = size;
+    scale_ = {float(size.x) / float(frame.width()), float(size.y) / float(frame.height())};
+    resample(frame, {}, scale_, rendered, *image);
+}
+
+void Previews::captureTab(const Map8& frame, int tab) {
+    const CentredAxis x(frame.width(), scale_.x, fittedSize_.x);
+    const CentredAxis y(frame.height(), scale_.y, fittedSize_.y);
+    if (PreviewImage* image = imageOfSize(tab, frame.hasPixels() ? Point{x.size, y.size} : Point{}))
+        resample(frame, {x.origin, y.origin}, scale_, Rect::ofSize(frame.width(), frame.height()), *image);
+}
+
+PreviewImage* Previews::find(int tab) {
+    const auto entry = images_.find(tab);
+    return entry == images_.end() ? nullptr : &entry->second;
+}
+
+Point Previews::size() const { return images_.contains(outputTab) ? fittedSize_ : Point{widest, tallest}; }
+
+PreviewImage* Previews::imageOfSize(int tab, Point size) {
+    if (PreviewImage* old = find(tab); old && Point{old->width(), old->height()} == size) return old;
+    images_.erase(tab);
+    if (!images_.try_emplace(tab, size.x, size.y).first->second.hasPixels()) images_.erase(tab);
+    return find(tab);
+}
+
+}  // namespace qv

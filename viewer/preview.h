@@ -1,0 +1,78 @@
+// Small copies of a render's frames, kept at the size and in the byte order in which the Viewer draws them.
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "imaging/pixel_map.h"
+
+namespace qv {
+
+/// Other tabs go by the index of the layer parameter that they show.
+inline constexpr int outputTab = -1;
+
+/// Its pixels are a host block, which stays unlocked between uses so that the host may move it.
+class PreviewImage {
+public:
+    struct Pixel {
+        std::uint8_t blue, green, red;
+
+        bool operator==(const Pixel&) const = default;
+    };
+
+    /// The pixels for a scope, bottom row first and without padding.
+    class Lock {
+    public:
+        explicit Lock(PreviewImage& image) : image_(image) { relockBlock(&image.block_); }
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+        ~Lock() { unlockBlock(&image_.block_); }
+
+        Pixel* row(int fromBottom) const { return static_cast<Pixel*>(image_.block_) + fromBottom * image_.width_; }
+
+    private:
+        PreviewImage& image_;
+    };
+
+    PreviewImage(int width, int height);
+    PreviewImage(const PreviewImage&) = delete;
+    PreviewImage& operator=(const PreviewImage&) = delete;
+    ~PreviewImage();
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    /// Not when it is empty or the host has refused the block.
+    bool hasPixels() const { return block_ != nullptr; }
+
+private:
+    int width_, height_;
+    void* block_ = nullptr;
+};
+
+/// The output sets the scale. Inputs take it over and are centred, so that a handle marks the same point on every tab.
+class Previews {
+public:
+    static constexpr int widest = 250;
+    static constexpr int tallest = 200;
+
+    /// What lies outside `rendered` is shown grey.
+    void captureOutput(const Map8& frame, float pixelAspect, const Rect& rendered);
+    /// A frame without pixels empties the tab.
+    void captureTab(const Map8& frame, int tab);
+
+    /// Null when the tab has nothing to show.
+    PreviewImage* find(int tab);
+
+    /// Of the output's preview; without one, the largest there can be.
+    Point size() const;
+
+private:
+    /// The tab's image at that size, or null, with the tab emptied, when there can be none.
+    PreviewImage* imageOfSize(int tab, Point size);
+
+    std::map<int, PreviewImage> images_;
+    Vec2 scale_ = Vec2::one;
+    Point fittedSize_{100, 100};
+};
+
+}  // namespace qv

@@ -1,0 +1,59 @@
+#include "viewer/screen.h"
+
+namespace qv {
+
+platform::DeviceContext* windowOf(const EventRecord& event) {
+    void* window = nullptr;
+    if (!event.context || failed(event.drawingData((*event.context)->drawingPort, DrawingData::DeviceContext, &window)))
+        return nullptr;
+    return static_cast<platform::DeviceContext*>(window);
+}
+
+bool Screen::beginGl(platform::DeviceContext* window, const Rect& area) {
+    if (!window) return false;
+    const platform::BitmapSize size{area.x.size(), area.y.size()};
+    if (size != size_) releaseGl();
+    if (!surface_) {
+        surface_ = platform::GlSurface::create(window, size);
+        size_ = size;
+        // The host has just erased the control, so any pixel of it tells the colour of its panels.
+        background_ = platform::pixelColour(window, area.x.first + 10, area.y.end - 10);
+    }
+    if (!surface_ || !surface_->makeCurrent()) return false;
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    return true;
+}
+
+void Screen::prepare(const Matrix4& view) {
+    if (!smallFont_) smallFont_ = makeFontLists(surface_->deviceContext(), 12);
+    if (!largeFont_) largeFont_ = makeFontLists(surface_->deviceContext(), 18);
+    selectFont(Font::Large);
+
+    glViewport(0, 0, size_.width - 1, size_.height - 1);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-0.5, size_.width - 0.5, -0.5, size_.height - 0.5, -100, 100);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glMultMatrixf(&view.m[0][0]);
+
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_LINE_STIPPLE);
+    clearBackground();
+}
+
+void Screen::endGl() {
+    glFlush();
+    glFinish();
+    glPopAttrib();
+    selectFontLists(0);
+    surface_->releaseCurrent();
+}
+
+void Screen::clearBackground() const {
+    glClearColor(float(background_.red) / 255, float(background_.green) / 255, float(background_.blue) / 255, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+}  // namespace qv

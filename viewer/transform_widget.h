@@ -1,0 +1,109 @@
+// A transform of the plane and the gizmo that edits it: move bars, a rotation ring, a scale box and an aspect handle.
+#pragma once
+
+#include <cstdint>
+
+#include "imaging/matrix.h"
+#include "platform/flags.h"
+#include "viewer/handle_widget.h"
+
+namespace qv {
+
+enum class GizmoPart : std::uint32_t {
+    None = 0,
+    MoveX = 1,
+    MoveY = 2,
+    UniformScale = 4,
+    ScaleX = 8,
+    ScaleY = 16,
+    Rotate = 32,
+    Aspect = 64,
+
+    Move = MoveX | MoveY,  ///< as the part that is held: the centre diamond
+    Scales = UniformScale | ScaleX | ScaleY,
+};
+template <>
+inline constexpr bool isFlagSet<GizmoPart> = true;
+
+/// Scales, then turns, then moves.
+struct GizmoTransform {
+    Vec2 translation = Vec2::zero;
+    Vec2 axisScale = Vec2::one;
+    float uniformScale = 1;
+    float rotation = 0;  ///< degrees, anticlockwise
+    float aspect = 0;    ///< from -1 to 1: below 0 it squeezes x, above 0 y
+
+    bool operator==(const GizmoTransform&) const = default;
+
+    Vec2 aspectFactors() const;
+    /// All three kinds of scale together.
+    Vec2 scaleFactors() const;
+};
+
+/// Its events carry the bits of the part that is held.
+class TransformWidget : public HandleWidget {
+public:
+    /// `mode` names the handles that the gizmo has.
+    TransformWidget(std::string_view name, GizmoPart mode);
+
+    bool drawsName = false;
+    bool rotationHandleOnY = false;
+
+    GizmoPart mode() const { return mode_; }
+    GizmoPart part() const { return part_; }
+
+    const GizmoTransform& transform() const { return transform_; }
+    void setTransform(const GizmoTransform& transform);
+    /// Only a gizmo that can be moved both ways obeys.
+    void moveTo(Vec2 translation);
+
+    /// In the frame that is moved and turned, but not scaled.
+    Vec2 aspectHandlePosition() const;
+
+    virtual Bounds bounds() const;
+    void updateExtent() { setExtent(bounds()); }
+
+    void setScale(float scale) override;
+    Vec2 toLocal(Vec2 point) const override { return inverse_.transform(point); }
+    Hit hitTest(Vec2 point, Vec2 tolerance) override;
+    bool press(Vec2 point) override;
+    bool drag(Vec2 point) override;
+    bool release() override;
+    bool deactivate() override;
+    void draw() override;
+
+protected:
+    Vec2 toParent(Vec2 point) const { return matrix_.transform(point); }
+    /// The translation, as far as the mode names it.
+    Vec2 drawnTranslation() const;
+
+private:
+    bool offers(GizmoPart parts) const { return has(mode_, parts); }
+    bool holds(GizmoPart parts) const { return has(part_, parts); }
+    bool offersFreeMove() const { return offers(GizmoPart::MoveX) && offers(GizmoPart::MoveY); }
+
+    float armLength() const { return 75 * scale(); }
+    float ringRadius() const { return 64 * scale(); }
+    Vec2 boxCorner() const { return transform_.scaleFactors() * armLength(); }
+    Vec2 unturned(Vec2 point) const;
+
+    void updateMatrix();
+    void report(UiEventKind kind) { notify(UiEvent(kind, int(bits(part_)))); }
+    GizmoPart partAt(Vec2 point, Vec2 tolerance) const;
+    void dragScale(GizmoTransform& transform, Vec2 point) const;
+
+    UiColour outlineOf(GizmoPart part) const { return holds(part) ? colourWhite : colourBevelDark; }
+    void drawTurningParts() const;
+    void drawScaleBox() const;
+    void drawAspectHandle() const;
+    void drawMoveBars() const;
+
+    GizmoPart mode_;
+    GizmoPart part_ = GizmoPart::None;
+    GizmoTransform transform_;
+    Matrix3 matrix_, inverse_;
+    Vec2 lastPoint_ = Vec2::zero;
+    TurnTracker turn_;
+};
+
+}  // namespace qv
