@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string_view>
 
 #include "platform/host_api.h"
@@ -40,10 +41,18 @@ struct EffectInfo {
     std::array<ColourAlphaPair, 4> colourAlphaPairs{};
 };
 
+class Viewer;
+
+/// The custom controls of one effect window. Only the first gets previews; most effects have no second.
+struct Viewers {
+    std::unique_ptr<Viewer> first, second;
+};
+
 class Effect {
 public:
     virtual HostError setupParams(const HostCall& call) = 0;
     virtual HostError render(const HostCall& call) = 0;
+    virtual Viewers buildViewer() = 0;
 
     // The rest do by default what nearly every effect needs.
     virtual HostError globalSetup(const HostCall& call);

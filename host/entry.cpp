@@ -1,12 +1,14 @@
 // The skeleton that every plug-in shares: the host's commands, and the hooks' defaults.
 #include <array>
 
+#include "host/about_box.h"
 #include "host/colour_keys.h"
 #include "host/effect.h"
 #include "host/global_record.h"
 #include "host/object_handle.h"
 #include "host/sequence_record.h"
 #include "host/suites.h"
+#include "host/ui_events.h"
 #include "platform/host_memory.h"
 
 namespace qv {
@@ -65,6 +67,7 @@ HostError handleCommand(Command command, const HostCall& call, void* extra) {
     bindHostMemory(call.in);
     bindHandleRegistry(call.in);
     switch (command) {
+        case Command::About: return showAbout(call, theEffectInfo());
         case Command::GlobalSetup: return theEffect().globalSetup(call);
         case Command::GlobalSetdown: return globalSetdown(call);
         case Command::ParamsSetup: return theEffect().setupParams(call);
@@ -75,6 +78,7 @@ HostError handleCommand(Command command, const HostCall& call, void* extra) {
         case Command::Render: return guardedRender(call);
         case Command::ParamChanged: return theEffect().userChangedParam(call, *static_cast<ParamChange*>(extra));
         case Command::UpdateParamsUi: return theEffect().updateParamsUi(call);
+        case Command::Event: return dispatchUiEvent(call, *static_cast<EventRecord*>(extra));
         default: return HostError::None;
     }
 }

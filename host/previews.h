@@ -6,12 +6,12 @@
 
 namespace qv {
 
-inline void updateOutputPreview(const InData& /*in*/, const Map8& /*frame*/) {}
+void updateOutputPreview(const InData& in, const Map8& frame);
 
 /// `tab` is the index of the layer parameter that the frame came from.
-inline void updateTabPreview(const InData& /*in*/, const Map8& /*frame*/, int /*tab*/) {}
+void updateTabPreview(const InData& in, const Map8& frame, int tab);
 
 /// Shows or hides a named object of the scene, from the next redraw on.
-inline void setViewerObjectVisible(const InData& /*in*/, const char* /*name*/, bool /*shown*/) {}
+void setViewerObjectVisible(const InData& in, const char* name, bool shown);
 
 }  // namespace qv

@@ -8,6 +8,7 @@
 #include "imaging/bytes.h"
 #include "imaging/list.h"
 #include "platform/host_memory.h"
+#include "viewer/viewer.h"
 
 namespace qv {
 namespace {
@@ -77,6 +78,17 @@ void SequenceRecord::setViewerHandle(const InData& in, ViewerSlot slot, Handle h
 
 void SequenceRecord::releaseViewers(const InData& in) {
     for (Handle& held : viewers_) releaseObjectHandle(&in, std::exchange(held, nullptr));
+}
+
+Viewer* SequenceRecord::firstViewer(const InData& in) const { return static_cast<Viewer*>(objectOf(in, viewers_[0])); }
+
+Viewer* SequenceRecord::secondViewer(const InData& in) const { return static_cast<Viewer*>(objectOf(in, viewers_[1])); }
+
+Viewer* SequenceRecord::viewerForParam(const InData& in, int paramIndex) const {
+    for (Viewer* viewer : {firstViewer(in), secondViewer(in)}) {
+        if (viewer && viewer->paramIndex() == paramIndex) return viewer;
+    }
+    return nullptr;
 }
 
 SequenceRecord* getSequenceRecord(const InData& in) {

@@ -8,6 +8,8 @@
 
 namespace qv {
 
+class Viewer;
+
 enum class ViewerSlot { First, Second };
 
 /// The live form. Projects store a flat one of eight bytes, which keeps the key mask only.
@@ -24,6 +26,11 @@ public:
     /// Takes a use of `handle`, which may be null, and gives up that of the handle it replaces.
     void setViewerHandle(const InData& in, ViewerSlot slot, Handle handle);
     void releaseViewers(const InData& in);
+
+    /// Each is null when there is none, or its context has closed.
+    Viewer* firstViewer(const InData& in) const;
+    Viewer* secondViewer(const InData& in) const;
+    Viewer* viewerForParam(const InData& in, int paramIndex) const;
 
 private:
     std::int32_t isFlat_ = 0;

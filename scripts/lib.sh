@@ -27,4 +27,5 @@ build() {
     cmake --build "$dir"
 }
 
-need g++ cmake ninja-build libgtest-dev libcli11-dev libstb-dev
+need g++ cmake ninja-build libgtest-dev libcli11-dev libstb-dev \
+    libosmesa6-dev libglu1-mesa-dev libfreetype-dev fonts-dejavu-core

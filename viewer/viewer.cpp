@@ -123,7 +123,8 @@ float Viewer::takePixelAspect(const InData& in) {
 
 void Viewer::updateOutputPreview(const InData& in, const Map8& frame) {
     const HostRect& hint = in.extentHint;
-    previews_.captureOutput(frame, takePixelAspect(in), {{hint.left, hint.right}, {hint.top, hint.bottom}});
+    const Rect rendered{{hint.left, hint.right + 1}, {hint.top, hint.bottom + 1}};
+    previews_.captureOutput(frame, takePixelAspect(in), rendered);
 }
 
 void Viewer::updateTabPreview(const InData& in, const Map8& frame, int tab) {

@@ -2,6 +2,7 @@
 #include "plugins/blur/soften/soften_operation.h"
 #include "plugins/common/groups.h"
 #include "plugins/common/render.h"
+#include "plugins/common/scene.h"
 
 namespace qv::soften {
 namespace {
@@ -48,6 +49,13 @@ public:
         addBlendingGroup(params);
         addCropsGroup(params, "Source Crops", EdgeMode::Repeat);
         return finishWithViewer(params);
+    }
+
+    Viewers buildViewer() override {
+        Scene scene(ViewerControl);
+        scene.centred().circle("circle1", {.radius = Radius, .aspect = Aspect});
+        scene.addSourceTab(SourceCrops);
+        return scene.finish();
     }
 
     HostError render(const HostCall& call) override {
