@@ -8,6 +8,15 @@
 #include "standin/memory.h"
 
 namespace qv::standin {
+namespace {
+
+/// A handle may be dragged further than its slider allows.
+void limitToValidRange(ParamDef& param) {
+    if (param.type == ParamType::Slider || param.type == ParamType::FixedSlider)
+        param.value() = std::clamp(param.value(), param.slider.validMin, param.slider.validMax);
+}
+
+}  // namespace
 
 Instance::Instance(Plugin& plugin, std::shared_ptr<Clip> input) : owner_{&plugin, this}, input_(std::move(input)) {
     for (std::size_t i = 0; i < plugin.params().size(); ++i) tracks_.emplace_back(plugin, int(i), input_->size());
@@ -77,6 +86,7 @@ Instance::Reply Instance::send(Command command, int frame, void* extra, Frame* o
 
     for (std::size_t i = 1; i < tracks_.size(); ++i) {
         if (!has(params[i]->changeFlags, ChangeFlag::ValueChanged)) continue;
+        limitToValidRange(*params[i]);
         const bool asKeyframe = keying || !tracks_[i].keyframes().empty();
         tracks_[i].set(tracks_[i].valueIn(*params[i]), asKeyframe ? std::optional(frame) : std::nullopt);
         reply_.changed.push_back(int(i));

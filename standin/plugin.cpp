@@ -59,7 +59,7 @@ void Plugin::setDown() noexcept {
 HostError Plugin::platformData(EffectRef effect, PlatformData what, void* result) {
     const Plugin& plugin = *EffectOwner::of(effect).plugin;
     switch (what) {
-        case PlatformData::MainWindow: *static_cast<void**>(result) = nullptr; break;
+        case PlatformData::MainWindow: *static_cast<void**>(result) = plugin.mainWindow_->handle(); break;
         case PlatformData::PluginInstance: *static_cast<void**>(result) = plugin.library_.instance(); break;
         case PlatformData::PluginPath:
             std::snprintf(static_cast<char*>(result), maxPathSize, "%s", plugin.pipl_.file.string().c_str());

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/host_window.h"
 #include "platform/shared_library.h"
 #include "standin/param_value.h"
 #include "standin/pipl_reader.h"
@@ -35,6 +36,8 @@ public:
     /// As declared; index 0 is the input layer.
     const std::vector<ParamDef>& params() const { return params_; }
     const CustomUiInfo& customUi() const { return customUi_; }
+    /// The modal boxes it has shown since the last call. Each was closed at once.
+    std::vector<platform::ShownBox> takeShownBoxes() { return mainWindow_->takeShownBoxes(); }
 
     /// An input record with all that does not depend on an instance.
     InData baseInData();
@@ -64,6 +67,7 @@ private:
     static HostError platformData(EffectRef effect, PlatformData what, void* result);
 
     Pipl pipl_;
+    std::unique_ptr<platform::MainWindow> mainWindow_ = platform::MainWindow::create();
     platform::SharedLibrary library_;
     EntryPoint entry_;
     EffectOwner owner_{this, nullptr};

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "standin/effect_window.h"
+#include "standin/errors.h"
 #include "standin/param_text.h"
 
 namespace qv::standin {
@@ -19,6 +21,35 @@ double medianRenderTime(Instance& instance, int frame, int renders) {
     }
     std::sort(times.begin(), times.end());
     return (times[(times.size() - 1) / 2] + times[times.size() / 2]) / 2;
+}
+
+/// Writes `pictureOf(frame)` for each of the job's frames.
+void writeFrames(Job& job, const std::function<Picture(int)>& pictureOf) {
+    const int count = job.lastFrame() - job.firstFrame() + 1;
+    const bool showProgress = count > 1 && isatty(STDERR_FILENO);
+    for (int done = 0; done < count; ++done) {
+        if (showProgress) std::fprintf(stderr, "frame %d of %d\r", done + 1, count);
+        job.stage(job.firstFrame() + done, pictureOf(job.firstFrame() + done));
+    }
+    if (showProgress) std::fputs("\n", stderr);
+    if (job.timedRenders() > 0)
+        std::printf("median_ms=%.2f\n", medianRenderTime(job.instance(), job.lastFrame(), job.timedRenders()));
+    job.commit();
+}
+
+/// Returns the parameters that changed. A gesture starts inside the window; a drag may end anywhere.
+std::set<int> perform(EffectWindow& window, const GestureOption& gesture) {
+    const bool isDrag = gesture.option == "--drag";
+    const auto at = readIntegers(gesture.option, isDrag ? "X0,Y0,X1,Y1" : "X,Y", gesture.value, -Picture::largestSide,
+                                 Picture::largestSide);
+    const Position start{at[0], at[1]};
+    const auto [width, height] = window.size();
+    if (start.x < 0 || start.x >= width || start.y < 0 || start.y >= height) {
+        throw BadInput(gesture.option + " must start inside the panel, from 0,0 to " + std::to_string(width - 1) + ',' +
+                       std::to_string(height - 1) + ", not at '" + gesture.value + "'");
+    }
+    if (isDrag) return window.drag(start, {at[2], at[3]});
+    return gesture.option == "--click" ? window.click(start) : window.hover(start);
 }
 
 }  // namespace
@@ -36,16 +67,34 @@ void listParams(const std::string& name) {
 
 void renderFrames(const JobOptions& options) {
     Job job(options);
-    const int count = job.lastFrame() - job.firstFrame() + 1;
-    const bool showProgress = count > 1 && isatty(STDERR_FILENO);
-    for (int done = 0; done < count; ++done) {
-        if (showProgress) std::fprintf(stderr, "frame %d of %d\r", done + 1, count);
-        job.stage(job.firstFrame() + done, job.instance().render(job.firstFrame() + done));
+    writeFrames(job, [&](int frame) { return job.instance().render(frame); });
+}
+
+void drawPanel(const JobOptions& options, const std::vector<GestureOption>& gestures) {
+    Job job(options);
+    EffectWindow window(job.instance(), job.firstFrame());
+    std::string report;
+    for (const GestureOption& gesture : gestures) {
+        for (const int index : perform(window, gesture)) {
+            const ParamDef& param = job.instance().plugin().params()[index];
+            report +=
+                std::to_string(index) + '=' + formatValue(param, job.instance().value(index, job.firstFrame())) + '\n';
+        }
     }
-    if (showProgress) std::fputs("\n", stderr);
-    if (job.timedRenders() > 0)
-        std::printf("median_ms=%.2f\n", medianRenderTime(job.instance(), job.lastFrame(), job.timedRenders()));
-    job.commit();
+    writeFrames(job, [&](int frame) {
+        if (frame != job.firstFrame()) window.showFrame(frame);
+        return window.picture();
+    });
+    std::fputs(report.c_str(), stdout);
+}
+
+void drawAboutBox(const JobOptions& options) {
+    Job job(options);
+    Plugin& plugin = job.instance().plugin();
+    plugin.send(Command::About);
+    const std::vector<platform::ShownBox> boxes = plugin.takeShownBoxes();
+    if (boxes.empty()) throw std::runtime_error(plugin.name() + " showed no About box");
+    writeFrames(job, [&](int) { return toPicture(boxes.front().picture); });
 }
 
 }  // namespace qv::standin

@@ -5,8 +5,15 @@
 
 namespace qv::standin {
 
+/// One `--hover`, `--click` or `--drag`, as typed.
+struct GestureOption {
+    std::string option, value;
+};
+
 void listPlugins();
 void listParams(const std::string& name);
 void renderFrames(const JobOptions& options);
+void drawPanel(const JobOptions& options, const std::vector<GestureOption>& gestures);
+void drawAboutBox(const JobOptions& options);
 
 }  // namespace qv::standin

@@ -11,17 +11,6 @@ namespace {
 // At a time step of 1001, this frame's time still fits 32 bits with room to spare.
 constexpr int lastPossibleFrame = 1'000'000;
 
-/// The whole numbers of an option such as `--extent 0,0,10,10`; `form` is how the option's value is written.
-std::vector<int> readIntegers(const std::string& option, const std::string& form, const std::string& text, int min,
-                              int max) {
-    const std::size_t at = form.find_first_of(",/-");
-    const char separator = at == std::string::npos ? ',' : form[at];
-    const auto count = std::count(form.begin(), form.end(), separator) + 1;
-    if (auto numbers = parseIntegers(text, separator, count, min, max)) return std::move(*numbers);
-    throw BadInput(option + " takes " + form + " in whole numbers from " + std::to_string(min) + " to " +
-                   std::to_string(max) + ", not '" + text + "'");
-}
-
 RenderOptions readRenderOptions(const JobOptions& options) {
     if (options.quality != "high" && options.quality != "draft")
         throw BadInput("--quality takes high or draft, not '" + options.quality + "'");
@@ -54,6 +43,16 @@ BadInput cannotWrite(const std::filesystem::path& file) {
 }
 
 }  // namespace
+
+std::vector<int> readIntegers(const std::string& option, const std::string& form, const std::string& text, int min,
+                              int max) {
+    const std::size_t at = form.find_first_of(",/-");
+    const char separator = at == std::string::npos ? ',' : form[at];
+    const auto count = std::count(form.begin(), form.end(), separator) + 1;
+    if (auto numbers = parseIntegers(text, separator, count, min, max)) return std::move(*numbers);
+    throw BadInput(option + " takes " + form + " in whole numbers from " + std::to_string(min) + " to " +
+                   std::to_string(max) + ", not '" + text + "'");
+}
 
 Job::Job(const JobOptions& options)
     : plugin_(findPlugin(pluginFolder(), options.plugin)),

@@ -24,6 +24,11 @@ struct JobOptions {
     std::string timedRenders;
 };
 
+/// The whole numbers of an option such as `--extent 0,0,10,10`; `form` is how the option's value is written.
+/// Throws `BadInput`.
+std::vector<int> readIntegers(const std::string& option, const std::string& form, const std::string& text, int min,
+                              int max);
+
 /// Throws `BadInput` unless every option is right.
 class Job {
 public:

@@ -1,6 +1,8 @@
 // qhost: the command line of the stand-in host. Exit code 2 means bad input, 1 that a plug-in failed.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <map>
+#include <set>
 
 #include "standin/errors.h"
 #include "standin/memory.h"
@@ -32,6 +34,35 @@ void addJobOptions(CLI::App& command, JobOptions& options) {
     add("--time", options.timedRenders, "N", "Renders N more times and prints the median time");
 }
 
+void addPanelCommand(CLI::App& app, JobOptions& options) {
+    CLI::App* panel =
+        app.add_subcommand("panel", "Saves the banner and the custom controls; prints what gestures change");
+    addJobOptions(*panel, options);
+    const auto add = [&](const char* name, const char* form, const char* help) -> const CLI::Option* {
+        return panel->add_option(name)->description(help)->type_name(form)->take_all()->group(
+            "Gestures, in order and in pixels of that picture");
+    };
+    const std::set gestureOptions{add("--hover", "X,Y", "Moves the pointer there"),
+                                  add("--click", "X,Y", "Presses and releases there"),
+                                  add("--drag", "X0,Y0,X1,Y1", "Presses, moves and releases")};
+    panel->callback([panel, gestureOptions, &options] {
+        std::vector<GestureOption> gestures;
+        std::map<const CLI::Option*, std::size_t> taken;
+        for (const CLI::Option* option : panel->parse_order()) {
+            if (gestureOptions.contains(option))
+                gestures.push_back({option->get_name(), option->results()[taken[option]++]});
+        }
+        drawPanel(options, gestures);
+    });
+}
+
+void addAboutCommand(CLI::App& app, JobOptions& options) {
+    CLI::App* about =
+        app.add_subcommand("about", "Saves a plug-in's About box")->callback([&] { drawAboutBox(options); });
+    addPluginName(*about, options);
+    about->add_option("-o,--output", options.output, "A .png or .bmp file")->type_name("OUT")->required();
+}
+
 int report(std::string message, int exitCode) {
     std::replace(message.begin(), message.end(), '\n', ' ');
     std::fprintf(stderr, "qhost: %s\n", message.c_str());
@@ -48,6 +79,8 @@ int run(int argc, char** argv) {
     addJobOptions(
         *app.add_subcommand("render", "Renders frames into picture files")->callback([&] { renderFrames(options); }),
         options);
+    addPanelCommand(app, options);
+    addAboutCommand(app, options);
     app.require_subcommand(1);
 
     try {
