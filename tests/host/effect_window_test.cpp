@@ -1,0 +1,171 @@
+// Q_Soften's custom controls, through `main`.
+#include "standin/effect_window.h"
+
+#include "tests/support/maps.h"
+#include "tests/support/rig.h"
+
+namespace qv::test {
+namespace {
+
+using standin::EffectWindow;
+using standin::HostMemory;
+using standin::Position;
+
+enum Param { Banner = 1, Radius = 4, Left = 19, Right, Bottom, Top, ViewerControl = 25 };
+
+constexpr HostColour olive{255, 179, 179, 0};
+
+/// The Viewer is 250 x 156 for it, at half a pixel to the layer's.
+Picture halves() {
+    return pictureOf({500, 250}, [](int x, int) { return grey(x < 250 ? 0 : 255); });
+}
+
+struct Panel : testing::Test {
+    /// From the Viewer's upper left corner.
+    Position at(int x, int y) const {
+        const HostRect frame = window.frameOf(ViewerControl);
+        return {frame.left + 1 + x, frame.top + y};
+    }
+    Position fromCentre(int x) const { return at(126 + x, 71); }
+    HostColour pixel(Position p) const { return window.picture().at(p.x, p.y); }
+    double number(int index) const { return std::get<Fixed>(rig.instance.value(index)) / double(fixedOne); }
+
+    Picture bottomBar() const {
+        const Picture all = window.picture();
+        return pictureOf({250, 15}, [&](int x, int y) { return all.at(at(x, 0).x, at(0, 141 + y).y); });
+    }
+
+    const Scoped<HostMemory::Policy> restless = withHostMemory({.moveUnlocked = true});
+    Rig rig{"Q_Soften", halves(), {"Radius=40"}};
+    EffectWindow window{rig.instance};
+};
+
+TEST_F(Panel, DraggingTheCircleChangesRadiusAndBlursThePreview) {
+    EXPECT_TRUE(samePicture(Picture({1, 1}, pixel(fromCentre(20))), Picture({1, 1}, olive), {.levels = 1}));
+    EXPECT_EQ(pixel(at(100, 130)), grey(0));
+    EXPECT_EQ(pixel(at(150, 130)), grey(255));
+
+    EXPECT_EQ(window.drag(fromCentre(20), fromCentre(60)), std::set<int>{Radius});
+    EXPECT_EQ(number(Radius), 120);
+    EXPECT_GT(pixel(at(100, 130)).red, 10);
+    EXPECT_LT(pixel(at(150, 130)).red, 245);
+
+    window.drag(fromCentre(60), fromCentre(9000));
+    EXPECT_EQ(number(Radius), 5000) << "the host's limit";
+}
+
+TEST_F(Panel, TheSourceTabHasCropLinesThatWriteTheirPercentages) {
+    EXPECT_TRUE(window.drag(at(1, 60), at(60, 60)).empty());
+    window.click(at(120, 8));
+    EXPECT_TRUE(window.drag(fromCentre(20), fromCentre(60)).empty());
+    EXPECT_EQ(pixel(at(122, 130)), grey(0)) << "the sharp source";
+
+    // The lines run from 0 to 247 and from 0 to 123.
+    const std::tuple<Param, Position, Position, double> drags[] = {{Left, at(1, 60), at(20, 0), 1900.0 / 247},
+                                                                   {Right, at(248, 60), at(148, 60), 14700.0 / 247},
+                                                                   {Bottom, at(200, 140), at(200, 99), 4100.0 / 123},
+                                                                   {Top, at(200, 17), at(200, 27), 11300.0 / 123},
+                                                                   {Right, at(148, 60), at(900, 60), 100}};
+    for (const auto& [edge, from, to, percent] : drags) {
+        EXPECT_EQ(window.drag(from, to), std::set<int>{edge});
+        EXPECT_NEAR(number(edge), percent, 1e-3) << edge;
+    }
+}
+
+TEST_F(Panel, TheBottomBarNamesWhatIsUnderThePointer) {
+    const Picture blank = bottomBar();
+    std::vector<Picture> seen{blank};
+    const auto expectNewText = [&](Position p) {
+        window.hover(p);
+        EXPECT_EQ(std::ranges::count(seen, bottomBar()), 0);
+        seen.push_back(bottomBar());
+    };
+    expectNewText(fromCentre(20));
+    window.click(at(120, 8));
+    expectNewText(at(1, 60));
+    expectNewText(at(248, 60));
+    expectNewText(at(248, 140));
+    window.hover(at(100, 60));
+    EXPECT_TRUE(samePicture(bottomBar(), blank));
+}
+
+TEST_F(Panel, TheBannerShowsTheTitleAndOpensTheAboutBox) {
+    const HostRect banner = window.frameOf(Banner);
+    EXPECT_EQ(banner.right - banner.left, 300);
+    EXPECT_LT(pixel({banner.left, banner.top}).red, 40);
+
+    window.click({100, 20});
+    rig.plugin.send(Command::About);
+    const auto boxes = rig.plugin.takeShownBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].title, "About...");
+    const Picture box = standin::toPicture(boxes[0].picture);
+    EXPECT_TRUE(samePicture(standin::toPicture(boxes[1].picture), box));
+
+    // Two lines of credits, the description with its empty line, and the version.
+    const Picture splash = standin::loadPicture(standin::pluginFolder() / "Splash.bmp");
+    const std::set<int> written{100, 120, 160, 180, 200, 240, 260, 280, 420};
+    for (std::int16_t y = 0; y < 500; y += 20)
+        EXPECT_NE(bool(samePicture(box, splash, {.inside = HostRect{0, y, 500, std::int16_t(y + 20)}})),
+                  written.contains(y))
+            << y;
+}
+
+TEST_F(Panel, EventsOutsideAControlAreLeftToTheHost) {
+    for (int fault = 0; fault < 3; ++fault) {
+        EventRecord event = window.eventFor(EventType::Click, ViewerControl, fromCentre(20));
+        if (fault == 0) event.inFlags = EventInFlag::DoNotDraw;
+        if (fault == 1) event.area = ControlArea::Title;
+        if (fault == 2) event.paramIndex = Radius;
+        window.send(event);
+        EXPECT_EQ(event.outFlags, EventOutFlag::None) << fault;
+    }
+}
+
+TEST_F(Panel, PreviewsOutliveASaveAndGoToTheWindowUsedLast) {
+    const Picture before = window.picture();
+    rig.instance.load(rig.instance.save());
+    window.redraw();
+    EXPECT_TRUE(samePicture(window.picture(), before));
+
+    EffectWindow second(rig.instance);
+    rig.set({"Radius=100"});
+    second.showFrame(0);
+    EXPECT_NE(second.picture().at(at(100, 130).x, at(100, 130).y), grey(0));
+    window.redraw();
+    EXPECT_EQ(pixel(at(100, 130)), grey(0));
+}
+
+TEST(Contexts, NoOrderOfOpeningClosingAndSavingLeavesAnythingBehind) {
+    standin::Plugin plugin(standin::findPlugin(standin::pluginFolder(), "Q_Soften"));
+    const std::size_t handlesOfPlugin = HostMemory::get().handleCount();
+    std::string steps = "bcls";
+    do {
+        standin::Instance instance(plugin, standin::Clip::still(noisePicture({80, 4})));
+        std::optional<EffectWindow> a(std::in_place, instance), b;
+        for (const char step : steps) {
+            if (step == 'b') b.emplace(instance);
+            if (step == 's') instance.save();
+            if (step == 'l') instance.load({1, 0, 0, 0, 0, 0, 0, 0});
+            instance.render();
+            if (step != 'c') continue;
+            EventRecord closing = a->eventFor(EventType::CloseContext);
+            a->send(closing);
+            a->abandon();
+        }
+    } while (HostMemory::get().handleCount() == handlesOfPlugin && std::ranges::next_permutation(steps).found);
+    EXPECT_EQ(HostMemory::get().handleCount(), handlesOfPlugin) << steps;
+}
+
+TEST(Contexts, ARefusedHandleFailsTheEventAndLeaksNothing) {
+    const std::size_t handlesBefore = HostMemory::get().handleCount();
+    {
+        Rig rig("Q_Soften", noisePicture({8, 8}));
+        const auto refusing = withHostMemory({.refuse = [] { return true; }});
+        EXPECT_THROW(EffectWindow{rig.instance}, standin::PluginError);
+    }
+    EXPECT_EQ(HostMemory::get().handleCount(), handlesBefore);
+}
+
+}  // namespace
+}  // namespace qv::test
