@@ -157,6 +157,11 @@ template <class Mask>
 bool all(Mask mask) {
     return detail::signBits(mask) == (1 << laneCount<Mask>)-1;
 }
+/// The first true lane of a mask that has one.
+template <class Mask>
+int firstTrue(Mask mask) {
+    return __builtin_ctz(unsigned(detail::signBits(mask)));
+}
 
 template <class V>
 V sqrt(V v) {

@@ -1,7 +1,7 @@
-// The "Filtering" popup, in its two forms.
+// The "Filtering" popup, in its two forms, and the "Filter Sharpness" of the warps.
 #pragma once
 
-#include "filters/matte_warp/filter_mode.h"
+#include "filters/matte_warp/filtered_sampler.h"
 #include "host/param_list.h"
 #include "plugins/common/render.h"
 
@@ -14,6 +14,23 @@ inline void addFilteringParam(ParamList& params) {
 /// `Low`, `Medium` or `High`.
 inline FilterLevel readFiltering(const Render& render, int param) {
     return resolveFilterLevel(render.popup<FilterLevel>(param), render.highQuality());
+}
+
+/// "Filtering" and, right after it, "Filter Sharpness".
+inline void addWarpFilteringParams(ParamList& params, float sharpnessSliderMax = 200) {
+    addFilteringParam(params);
+    params.addFixedSliderParam("Filter Sharpness", 100, {.slider = {0, sharpnessSliderMax}, .valid = {0, 5000}},
+                               ParamFlag::Collapsed);
+}
+
+inline FilterSettings readFilterSettings(const Render& render, int filteringParam) {
+    const float sharpness = render.percent(filteringParam + 1);
+    return {.mode = filterModeOf(readFiltering(render, filteringParam)),
+            .footprintScale = sharpness != 0 ? 1 / sharpness : 1e6f};
+}
+
+inline FilteredSampler makeSampler(Render& render, const Map8& source, int filteringParam) {
+    return {source, readFilterSettings(render, filteringParam), &render.abortRecord()};
 }
 
 inline void addTwoLevelFilteringParam(ParamList& params) {

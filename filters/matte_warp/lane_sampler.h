@@ -1,0 +1,177 @@
+// The arithmetic of the filtered sampler: nearest and bilinear reads of a map, a position to each lane of a vector.
+//
+// For use inside `simd::dispatch`. Lanes that all lie well inside the crop window never meet an edge mode.
+#pragma once
+
+#include "filters/matte_warp/sample_runs.h"
+#include "imaging/pixel_map.h"
+#include "imaging/simd_groups.h"
+
+namespace qv::lanes {
+
+using simd::Floats;
+using simd::Ints;
+
+/// A `Pixel4f` to each lane.
+template <int N>
+struct Colours {
+    Floats<N> a, r, g, b;
+
+    static Colours of(Ints<N> pixels) {
+        const auto channel = [&](int shift) { return simd::convert<float>(pixels >> shift & 0xFF); };
+        return {channel(0), channel(8), channel(16), channel(24)};
+    }
+
+    /// Truncates. What lies between bytes needs no limit.
+    Ints<N> pixels() const {
+        const auto channel = [](Floats<N> value, int shift) { return simd::convert<std::int32_t>(value) << shift; };
+        return channel(a, 0) | channel(r, 8) | channel(g, 16) | channel(b, 24);
+    }
+
+    Colours lerp(const Colours& to, Floats<N> t) const {
+        return {a + (to.a - a) * t, r + (to.r - r) * t, g + (to.g - g) * t, b + (to.b - b) * t};
+    }
+
+    void replace(Ints<N> where, const Colours& by) {
+        *this = {where ? by.a : a, where ? by.r : r, where ? by.g : g, where ? by.b : b};
+    }
+};
+
+template <int N>
+void put(simd::Group<N> group, SampleTarget out, const Colours<N>& colours) {
+    if (out.pixels) return group.store(out.pixels, colours.pixels());
+    group.store(out.colours->a.data(), colours.a);
+    group.store(out.colours->r.data(), colours.r);
+    group.store(out.colours->g.data(), colours.g);
+    group.store(out.colours->b.data(), colours.b);
+}
+
+template <int N>
+void put(simd::Group<N> group, SampleTarget out, Ints<N> pixels) {
+    out.pixels ? group.store(out.pixels, pixels) : put(group, out, Colours<N>::of(pixels));
+}
+
+/// `limitCoordinate` in every lane.
+template <class V>
+V limited(V position) {
+    return simd::clamp(position == position ? position : 0, -0x1p30f, 0x1p30f);
+}
+
+/// `Axis::resolveIndex` in every lane.
+template <class V>
+V resolved(const Axis& axis, V index) {
+    const V nearest = simd::clamp(index, axis.first, std::max(axis.last, 0));
+    if (axis.count == 0) return simd::splat<V>(Axis::outside);
+    if (axis.edgeMode == EdgeMode::Repeat) return nearest;
+    if (axis.edgeMode != EdgeMode::Reflect && axis.edgeMode != EdgeMode::Wrap)
+        return nearest == index ? index : Axis::outside;
+
+    // There is no vector division of integers. In floats the quotient is off by one at most, and the rest is exact.
+    constexpr int exactInFloats = 1 << 22;
+    if (simd::any((index > exactInFloats) | (index < -exactInFloats))) [[unlikely]] {
+        for (int i = 0; i < simd::laneCount<V>; ++i) index[i] = axis.resolveIndex(index[i]);
+        return index;
+    }
+    const int period = axis.edgeMode == EdgeMode::Wrap ? axis.count : 2 * axis.count;
+    const auto distance = simd::convert<float>(index - axis.first);
+    const auto periods = simd::convert<float>(simd::floorToInt(distance * (1 / float(period))));
+    V phase = simd::convert<std::int32_t>(distance - periods * float(period));
+    phase += (period & (phase < 0)) - (period & (phase >= period));
+    return axis.first + (phase < axis.count ? phase : period - 1 - phase);
+}
+
+/// Holds by value what it needs of a map: the compiler cannot tell that storing a pixel leaves the map alone.
+template <int N>
+class Reader {
+public:
+    explicit Reader(const Map8& map)
+        : map_(map),
+          pixels_(map.pixelAddress(0, 0)),
+          stride_(int(map.rowBytes() / std::ptrdiff_t(sizeof(Pixel8)))),
+          origin_{map.xAxis.originF, map.yAxis.originF},
+          window_{float(map.xAxis.first), float(map.xAxis.last), float(map.yAxis.first), float(map.yAxis.last)} {}
+
+    /// The pixels at whole coordinates.
+    Ints<N> pixelsAt(Ints<N> x, Ints<N> y) const {
+        const Axis &xAxis = map_.xAxis, &yAxis = map_.yAxis;
+        x -= xAxis.origin;
+        y -= yAxis.origin;
+        if (simd::any((x < xAxis.first) | (x > xAxis.last) | (y < yAxis.first) | (y > yAxis.last)))
+            return pixelsOrEdge(resolved(xAxis, x), resolved(yAxis, y));
+        return gather(y * stride_ + x);
+    }
+
+    /// Pixel centres lie at +0.5.
+    Colours<N> bilinear(Floats<N> x, Floats<N> y) const {
+        x = x - 0.5f - origin_.x;
+        y = y - 0.5f - origin_.y;
+        const bool inside =
+            simd::all((x >= window_.xMin) & (x < window_.xMax) & (y >= window_.yMin) & (y < window_.yMax));
+        const Square square = inside ? squareInside(x, y) : squareNearEdge(limited(x), limited(y));
+        const auto along = [&](Pair pair) {
+            return Colours<N>::of(pair.left).lerp(Colours<N>::of(pair.right), square.fractionX);
+        };
+        return along(square.upper).lerp(along(square.lower), square.fractionY);
+    }
+
+private:
+    struct Pair {
+        Ints<N> left, right;
+    };
+    struct Square {
+        Pair upper, lower;
+        Floats<N> fractionX, fractionY;
+    };
+
+    Square squareInside(Floats<N> x, Floats<N> y) const {
+        const Ints<N> column = simd::convert<std::int32_t>(x), row = simd::convert<std::int32_t>(y);
+        const Ints<N> offsets = row * stride_ + column;
+        return {gatherPairs(pixels_, offsets), gatherPairs(pixels_ + stride_, offsets),
+                x - simd::convert<float>(column), y - simd::convert<float>(row)};
+    }
+
+    Square squareNearEdge(Floats<N> x, Floats<N> y) const {
+        const Ints<N> column = simd::floorToInt(x), row = simd::floorToInt(y);
+        const Ints<N> left = resolved(map_.xAxis, column), right = resolved(map_.xAxis, column + 1);
+        const auto pairIn = [&](Ints<N> rows) { return Pair{pixelsOrEdge(left, rows), pixelsOrEdge(right, rows)}; };
+        return {pairIn(resolved(map_.yAxis, row)), pairIn(resolved(map_.yAxis, row + 1)),
+                x - simd::convert<float>(column), y - simd::convert<float>(row)};
+    }
+
+    /// By stored indices, either of which may be `Axis::outside`.
+    Ints<N> pixelsOrEdge(Ints<N> column, Ints<N> row) const {
+        const Ints<N> outside = (column | row) < 0;
+        const auto edge = simd::splat<Ints<N>>(std::int32_t(map_.edgeColour().word));
+        if (simd::all(outside)) return edge;
+        return outside ? edge : gather((row * stride_ + column) & ~outside);
+    }
+
+    // Plain loads: the gather instruction is slower than they are on many processors.
+    Ints<N> gather(Ints<N> offsets) const {
+        return simd::generate<Ints<N>>([&](int i) { return pixels_[offsets[i]].word; });
+    }
+
+    /// One load takes a pixel and its right neighbour. The loads are so ordered that sorting them into left and right
+    /// moves nothing between the halves of a wide register.
+    static Pair gatherPairs(const Pixel8* from, Ints<N> offsets) {
+        const auto pairs = [&](int first) {
+            return reinterpret_cast<Floats<N>>(simd::generate<simd::Vector<std::int64_t, N / 2>>(
+                [&](int i) { return simd::load<std::int64_t>(from + offsets[first + i / 2 * 4 + i % 2]); }));
+        };
+        const Floats<N> a = pairs(0), b = pairs(2);
+        if constexpr (N == 4)
+            return {reinterpret_cast<Ints<N>>(__builtin_shufflevector(a, b, 0, 2, 4, 6)),
+                    reinterpret_cast<Ints<N>>(__builtin_shufflevector(a, b, 1, 3, 5, 7))};
+        else
+            return {reinterpret_cast<Ints<N>>(__builtin_shufflevector(a, b, 0, 2, 8, 10, 4, 6, 12, 14)),
+                    reinterpret_cast<Ints<N>>(__builtin_shufflevector(a, b, 1, 3, 9, 11, 5, 7, 13, 15))};
+    }
+
+    const Map8& map_;
+    const Pixel8* pixels_;
+    int stride_;
+    Vec2 origin_;
+    Bounds window_;
+};
+
+}  // namespace qv::lanes
