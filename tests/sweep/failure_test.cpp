@@ -1,6 +1,7 @@
 // When the host or the heap lets a plug-in down, it says so, leaves nothing behind, and works again afterwards.
 #include <atomic>
 
+#include "standin/effect_window.h"
 #include "tests/sweep/sweep.h"
 
 namespace qv::sweep {
@@ -82,6 +83,27 @@ TEST_P(Sweep, SurvivesRefusedAllocationsAtWork) {
         starve(
             "reload", [&] { instance->load(saved); }, rendersRight);
     }
+}
+
+TEST_P(Sweep, SurvivesRefusedAllocationsInItsWindow) {
+    const auto plugin = load({1});
+    const Scenario scenario = Scenario::plain();
+    const auto instance = scenario.instantiate(*plugin);
+    const Picture expected = EffectWindow(*instance).picture();
+
+    // A window that was short of memory may lack its previews, but only until the next render.
+    std::unique_ptr<EffectWindow> window;
+    const auto recovers = [&] {
+        if (!window) return;
+        window->showFrame(0);
+        EXPECT_TRUE(test::samePicture(window->picture(), expected));
+        window.reset();
+    };
+    starve(
+        "window", [&] { window = std::make_unique<EffectWindow>(*instance); }, recovers);
+    starve(
+        "About box", [&] { instance->send(Command::About, 0); }, [] {});
+    EXPECT_TRUE(test::samePicture(EffectWindow(*instance).picture(), expected));
 }
 
 /// The error that a render ends with.

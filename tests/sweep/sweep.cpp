@@ -39,6 +39,12 @@ Licence licenceOf(const std::string& plugin) {
     return {};
 }
 
+std::function<HostError()> impatientHost() {
+    return [deadline = std::chrono::steady_clock::now() + patience] {
+        return std::chrono::steady_clock::now() > deadline ? userCancelled : HostError::None;
+    };
+}
+
 void reportOpenCases(int signal) {
     const auto say = [](std::string_view text) { return write(STDERR_FILENO, text.data(), text.size()); };
     if (signal == SIGALRM) say("\nThe plug-in neither ends nor polls.");
@@ -117,18 +123,14 @@ std::optional<Picture> Sweep::renderIfFeasible(Instance& instance, const Scenari
     // The defaults get all the time they need, so that no check can pass by comparing nothing.
     if (!scenario.seed) return render(instance, scenario, background);
 
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    bool cancelled = false;
-    instance.onProgress = [&] {
-        cancelled = std::chrono::steady_clock::now() > deadline;
-        return cancelled ? userCancelled : HostError::None;
-    };
+    HostError answer = HostError::None;
+    instance.onProgress = [&, host = impatientHost()] { return answer = host(); };
     std::optional<Picture> output;
     try {
         output = render(instance, scenario, background);
-        EXPECT_FALSE(cancelled) << "an interrupted render was reported as a success";
+        EXPECT_FALSE(failed(answer)) << "an interrupted render was reported as a success";
     } catch (const PluginError& error) {
-        EXPECT_TRUE(error.code == HostError::OutOfMemory || (cancelled && error.code == userCancelled)) << error.what();
+        EXPECT_TRUE(error.code == HostError::OutOfMemory || error.code == answer) << error.what();
     }
     instance.onProgress = nullptr;
     return output;

@@ -39,6 +39,9 @@ private:
     std::size_t heapBlocksBefore_ = 0;
 };
 
+/// A progress callback that cancels once its patience, which starts now, has run out.
+std::function<HostError()> impatientHost();
+
 /// Names the case in any failure of its scope, also in a crash or when a plug-in neither ends nor polls.
 class Case {
 public:
