@@ -19,12 +19,12 @@ need() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -qq install --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# build PRESET [CMAKE OPTION...]: configures and builds it, and leaves its folder in $dir.
+# build PRESET [TARGET]: configures and builds it, and leaves its folder in $dir. $strict makes warnings errors.
 build() {
     dir=build/$1
     [[ $1 != release ]] || dir=build
-    cmake --preset "$@" --log-level=WARNING >/dev/null
-    cmake --build "$dir"
+    cmake --preset "$1" ${strict:+-DCMAKE_COMPILE_WARNING_AS_ERROR=ON} >/dev/null
+    cmake --build "$dir" --target "${2:-all}"
 }
 
 need g++ cmake ninja-build libgtest-dev libcli11-dev libstb-dev \
