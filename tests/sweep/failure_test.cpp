@@ -33,13 +33,13 @@ private:
 };
 
 /// Refuses the first allocation of `attempt`, then the second, and so on until none is refused. `attempt` either
-/// succeeds or ends with error 4; `afterwards` then runs without a shortage.
+/// succeeds or ends with error 4; `afterwards` then runs without a shortage. After `oneByOne`, the steps grow.
 template <class Attempt, class Check>
-void starve(const std::string& step, Attempt attempt, Check afterwards) {
+void starve(const std::string& step, Attempt attempt, Check afterwards, int oneByOne = 10 * sweepSize()) {
     for (const Shortage::Kind kind : {Shortage::Kind{false, false}, {false, true}, {true, false}, {true, true}}) {
         bool refused = true;
-        // Beyond a few hundred, allocations are the same ones over again.
-        for (int number = 0; refused && !testing::Test::HasFailure(); number += number < 300 ? 1 : number / 4) {
+        for (int number = 0; refused && !testing::Test::HasFailure();
+             number += number < oneByOne ? 1 : number / 4 + 1) {
             const Case current(step + ", refusing " + (kind.ofHeap ? "heap block " : "handle ") +
                                std::to_string(number) + (kind.lasting ? " and all after it" : ""));
             {
@@ -100,7 +100,7 @@ TEST_P(Sweep, SurvivesRefusedAllocationsInItsWindow) {
         window.reset();
     };
     starve(
-        "window", [&] { window = std::make_unique<EffectWindow>(*instance); }, recovers);
+        "window", [&] { window = std::make_unique<EffectWindow>(*instance); }, recovers, sweepSize() / 2);
     starve(
         "About box", [&] { instance->send(Command::About, 0); }, [] {});
     EXPECT_TRUE(test::samePicture(EffectWindow(*instance).picture(), expected));

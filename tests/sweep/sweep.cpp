@@ -39,6 +39,8 @@ Licence licenceOf(const std::string& plugin) {
     return {};
 }
 
+int sweepSize() { return int(setting("QV_SWEEP", briefSweep)); }
+
 std::function<HostError()> impatientHost() {
     return [deadline = std::chrono::steady_clock::now() + patience] {
         return std::chrono::steady_clock::now() > deadline ? userCancelled : HostError::None;
@@ -94,7 +96,7 @@ std::unique_ptr<Plugin> Sweep::load(const Machine& on) const {
 
 std::vector<Scenario> Sweep::scenarios(Plugin& plugin, int thinning) {
     std::vector<Scenario> all{Scenario::plain()};
-    const unsigned count = (setting("QV_SWEEP", briefSweep) + thinning - 1) / thinning;
+    const unsigned count = (sweepSize() + thinning - 1) / thinning;
     for (unsigned i = 0; i < count; ++i) all.push_back(Scenario::random(plugin, setting("QV_SEED", 1) + i));
     return all;
 }

@@ -39,6 +39,9 @@ private:
     std::size_t heapBlocksBefore_ = 0;
 };
 
+/// QV_SWEEP, or the size of a brief sweep.
+int sweepSize();
+
 /// A progress callback that cancels once its patience, which starts now, has run out.
 std::function<HostError()> impatientHost();
 
