@@ -22,6 +22,8 @@ inline constexpr float oneOver255 = 1.0f / 255;
 
 constexpr float fromPercent(float percent) { return percent * 0.01f; }
 constexpr float toRadians(float degrees) { return degrees * (pi / 180); }
+/// The same float pi, in double arithmetic.
+constexpr double toPreciseRadians(float degrees) { return degrees * (double{pi} / 180); }
 
 /// The one conversion from floating point: toward zero, and INT_MIN for what is not a number or does not fit.
 template <std::floating_point F>
