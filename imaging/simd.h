@@ -98,9 +98,12 @@ V generate(F f) {
     (std::make_integer_sequence<int, laneCount<V>>{});
 }
 
+/// As a shuffle: GCC 12 turns the plainer forms into eight insertions, and leaves those inside the loop.
 template <class V>
 V splat(ElementOf<V> value) {
-    return value - V{};
+    const V first{value};
+    return [&]<int... I>(std::integer_sequence<int, I...>) { return __builtin_shufflevector(first, first, (0 * I)...); }
+    (std::make_integer_sequence<int, laneCount<V>>{});
 }
 
 /// 0, 1, 2 and so on.
@@ -156,11 +159,6 @@ bool any(Mask mask) {
 template <class Mask>
 bool all(Mask mask) {
     return detail::signBits(mask) == (1 << laneCount<Mask>)-1;
-}
-/// The first true lane of a mask that has one.
-template <class Mask>
-int firstTrue(Mask mask) {
-    return __builtin_ctz(unsigned(detail::signBits(mask)));
 }
 
 template <class V>
