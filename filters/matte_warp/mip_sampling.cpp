@@ -1,4 +1,7 @@
-// How a `MipImage` is read.
+// How a `MipImage` is read: a batch of samples at a time, and the batch level by level.
+//
+// Finding a sample's level and then reading it there would be one long chain of dependent steps with a branch in the
+// middle. Apart, both loops keep the processor busy, and a level is read once however the lanes share it.
 #include "filters/matte_warp/lane_sampler.h"
 #include "filters/matte_warp/mip_image.h"
 #include "imaging/simd_maths.h"
@@ -8,79 +11,108 @@ namespace {
 
 using lanes::Colours;
 using lanes::Floats;
-using lanes::Ints;
+
+/// Where a vector of samples reads.
+template <int N>
+struct Probe {
+    Floats<N> x, y;
+    /// A level, and the fraction of the way to the next. The level count itself stands for the whole image.
+    Floats<N> depth;
+};
+
+/// Takes a coordinate of the source to 0..1 across its crop window, which is what the further levels hold.
+struct Normaliser {
+    float start, scale;
+
+    explicit Normaliser(const Axis& axis)
+        : start(float(axis.first) + axis.originF), scale(safeReciprocal(float(axis.count))) {}
+
+    template <class V>
+    V operator()(V position) const {
+        return (position - start) * scale;
+    }
+};
 
 template <int N>
-class PyramidReader {
+class BatchReader {
 public:
-    explicit PyramidReader(const MipImage& mip)
-        : mip_(mip),
-          source_(mip.level(0)),
-          across_(mip.level(0).xAxis),
-          down_(mip.level(0).yAxis),
-          lastLevel_(mip.levelCount() - 1) {}
+    explicit BatchReader(const MipImage& mip) : mip_(mip), across_(mip.level(0).xAxis), down_(mip.level(0).yAxis) {}
 
-    /// Footprints of one size: level `finer`, and `fraction` of the way to the next.
-    Colours<N> between(Floats<N> x, Floats<N> y, int finer, Floats<N> fraction) const {
-        Colours<N> colours = bilinear(finer, x, y);
-        if (simd::any(fraction > 0)) colours = colours.lerp(bilinear(finer + 1, x, y), fraction);
-        return colours;
-    }
-
-    /// A size to each lane. One that is not a number counts as 1.
-    Colours<N> over(Floats<N> x, Floats<N> y, Floats<N> size) const {
-        const Ints<N> reduced = size > 1;
-        if (!simd::any(reduced)) return source_.bilinear(x, y);
-
-        const Floats<N> logarithm = simd::log(simd::min(reduced ? size : 1, simd::splat<Floats<N>>(0x1p30f)));
-        const Floats<N> place =
-            simd::min(float(lastLevel_) * logarithm * mip_.lodScale(), simd::splat<Floats<N>>(float(lastLevel_)));
-        const Ints<N> finer = simd::convert<std::int32_t>(place);
-        const Floats<N> fraction = place - simd::convert<float>(finer);
-
-        // Neighbours mostly agree on their level, and then this is one turn.
-        Colours<N> colours{};
-        const Ints<N> whole = reduced & (size >= mip_.largestDimension());
-        for (Ints<N> pending = ~whole; simd::any(pending);) {
-            const int level = finer[simd::firstTrue(pending)];
-            const Ints<N> chosen = pending & (finer == level);
-            colours.replace(chosen, between(x, y, level, chosen ? fraction : 0));
-            pending &= ~chosen;
+    /// Reads `count` samples; `probeOf(group)` says where.
+    template <class ProbeOf>
+    void read(int count, SampleTarget out, ProbeOf probeOf) {
+        for (int first = 0; first < count; first += batchSize) {
+            const int size = std::min(count - first, batchSize);
+            const auto forEachGroup = [&](auto work) {
+                simd::forEachGroup(simd::Lanes<N>{}, size, [&](simd::Group<N> group) {
+                    work(simd::Group<N>{first + group.first, group.count}, group.first / N);
+                });
+            };
+            forEachGroup([&](auto group, int slot) { probes_[slot] = probeOf(group); });
+            readBatch(std::span(probes_, (size + N - 1) / N));
+            forEachGroup([&](auto group, int slot) { lanes::put(group, out, colours_[slot]); });
         }
-        if (simd::any(whole)) colours.replace(whole, lastLevelAt(x, y));
-        return colours;
     }
 
 private:
-    /// Takes a coordinate of the source to 0..1 across its crop window, which is what the further levels hold.
-    struct Normaliser {
-        float start, scale;
+    /// Its probes and colours take 7 KB, which leaves most of the first cache to the pixels.
+    static constexpr int batchSize = 256;
 
-        explicit Normaliser(const Axis& axis)
-            : start(float(axis.first) + axis.originF), scale(safeReciprocal(float(axis.count))) {}
-        Floats<N> operator()(Floats<N> position) const { return (position - start) * scale; }
-    };
+    using Probes = std::span<const Probe<N>>;
 
-    Colours<N> bilinear(int index, Floats<N> x, Floats<N> y) const {
-        if (index == 0) return source_.bilinear(x, y);
-        const Map8& level = mip_.level(index);
-        return lanes::Reader<N>(level).bilinear(across_(x) * float(level.width()), down_(y) * float(level.height()));
+    void readBatch(Probes probes) {
+        const Range depths = depthsOf(probes);
+        const int finest = toInt(depths.min), coarsest = ceilToInt(depths.max);
+        for (int index = finest; index <= std::min(coarsest, mip_.levelCount() - 1); ++index)
+            readLevel(probes, index, index == finest);
+        if (coarsest == mip_.levelCount()) readWholeImage(probes);
     }
 
-    /// One pixel stands for the whole window.
-    Colours<N> lastLevelAt(Floats<N> x, Floats<N> y) const {
-        const Map8& level = mip_.level(lastLevel_);
+    static Range depthsOf(Probes probes) {
+        Floats<N> least = probes[0].depth, most = least;
+        for (const Probe<N>& probe : probes) {
+            least = simd::min(least, probe.depth);
+            most = simd::max(most, probe.depth);
+        }
+        Range range = Range::empty;
+        for (int i = 0; i < N; ++i) range = {std::min(range.min, least[i]), std::max(range.max, most[i])};
+        return range;
+    }
+
+    /// Levels come from fine to coarse, so a sample first takes its own level's colour and is then blended with the
+    /// next.
+    void readLevel(Probes probes, int index, bool isFinest) {
+        const Map8& level = mip_.level(index);
+        const lanes::Reader<N> reader(level);
+        const Vec2 size{float(level.width()), float(level.height())};
+        for (std::size_t slot = 0; slot < probes.size(); ++slot) {
+            const auto& [x, y, depth] = probes[slot];
+            const Floats<N> share = depth - float(index - 1);
+            if (!simd::any((share > 0) & (depth < float(index + 1)))) continue;
+            Colours<N> colours = reader.bilinear(index ? across_(x) * size.x : x, index ? down_(y) * size.y : y);
+            if (!isFinest) colours.replace(share < 1, colours_[slot].lerp(colours, simd::max(share, Floats<N>{})));
+            colours_[slot] = colours;
+        }
+    }
+
+    /// The last level's one pixel stands for the whole window.
+    void readWholeImage(Probes probes) {
+        const Map8& level = mip_.level(mip_.levelCount() - 1);
+        const lanes::Reader<N> reader(level);
         const auto coordinate = [](const Axis& axis, Floats<N> normalised) {
             return simd::floorToInt(lanes::limited(normalised)) + (axis.first + axis.origin);
         };
-        return Colours<N>::of(
-            lanes::Reader<N>(level).pixelsAt(coordinate(level.xAxis, across_(x)), coordinate(level.yAxis, down_(y))));
+        for (std::size_t slot = 0; slot < probes.size(); ++slot) {
+            const auto& [x, y, depth] = probes[slot];
+            const auto pixels = reader.pixelsAt(coordinate(level.xAxis, across_(x)), coordinate(level.yAxis, down_(y)));
+            colours_[slot].replace(depth == float(mip_.levelCount()), Colours<N>::of(pixels));
+        }
     }
 
     const MipImage& mip_;
-    lanes::Reader<N> source_;
     Normaliser across_, down_;
-    int lastLevel_;
+    Probe<N> probes_[batchSize / N];
+    Colours<N> colours_[batchSize / N]{};
 };
 
 /// One axis of the boxes around four corners.
@@ -98,31 +130,34 @@ struct Extent {
 }  // namespace
 
 void MipImage::sample(const Footprints& footprints, SampleTarget out) const {
-    simd::dispatch([&]<int N>(simd::Lanes<N> width) {
-        const PyramidReader<N> pyramid(*this);
-        simd::forEachGroup(width, footprints.count(), [&, footprints, out, scale = footprintScale](auto group) {
+    simd::dispatch([&]<int N>(simd::Lanes<N>) {
+        // A size that is not a number counts as 1.
+        const auto depthOf = [last = float(levelCount() - 1), whole = largestDimension(),
+                              lodScale = lodScale_](Floats<N> size) {
+            const auto reduced = size > 1;
+            if (!simd::any(reduced)) return Floats<N>{};
+            const Floats<N> depth = last * simd::log(reduced & (size < whole) ? size : 1) * lodScale;
+            return reduced & (size >= whole) ? last + 1 : (depth < last ? depth : last);
+        };
+        BatchReader<N>(*this).read(footprints.count(), out, [footprints, depthOf, scale = footprintScale](auto group) {
             const auto& [a, b, c, d] = footprints.corners;
             const Extent x(group.load(a.x), group.load(b.x), group.load(c.x), group.load(d.x));
             const Extent y(group.load(a.y), group.load(b.y), group.load(c.y), group.load(d.y));
-            lanes::put(group, out, pyramid.over(x.centre, y.centre, simd::max(x.size, y.size) * scale));
+            return Probe<N>{x.centre, y.centre, depthOf(simd::max(x.size, y.size) * scale)};
         });
     });
 }
 
 void MipImage::sample(Points centres, float footprint, SampleTarget out) const {
     const float size = footprint * footprintScale;
-    const auto lastLevel = float(levelCount() - 1);
-    float place = 0;
+    const auto last = float(levelCount() - 1);
+    float depth = 0;
     if (size > 1)
-        place = size >= largestDimension() ? lastLevel
-                                           : std::min(float(std::log(double(size))) * lodScale_ * lastLevel, lastLevel);
-    const int finer = toInt(place);
+        depth = size >= largestDimension() ? last : std::min(float(std::log(double(size))) * lodScale_ * last, last);
 
-    simd::dispatch([&]<int N>(simd::Lanes<N> width) {
-        const PyramidReader<N> pyramid(*this);
-        const auto fraction = simd::splat<Floats<N>>(place - float(finer));
-        simd::forEachGroup(width, centres.count, [&, centres, out](auto group) {
-            lanes::put(group, out, pyramid.between(group.load(centres.x), group.load(centres.y), finer, fraction));
+    simd::dispatch([&]<int N>(simd::Lanes<N>) {
+        BatchReader<N>(*this).read(centres.count, out, [centres, depths = simd::splat<Floats<N>>(depth)](auto group) {
+            return Probe<N>{group.load(centres.x), group.load(centres.y), depths};
         });
     });
 }
