@@ -21,6 +21,20 @@ HostError finishEllipseWarpParams(ParamList& params, const char* matteChannelNam
     return finishWithViewer(params);
 }
 
+Place EllipseWarp::addEllipseHandles(Scene& scene) const {
+    const Place inside = scene.floating().gizmo("xfm1", {.position = position, .rotation = rotation});
+    inside.circle("circle2", {.radius = radius, .aspect = aspect});
+    return inside;
+}
+
+Viewers EllipseWarp::finishScene(Scene& scene) const {
+    scene.centred().sun(lightHandle,
+                        {.azimuth = lighting + lighting::Direction, .elevation = lighting + lighting::Elevation});
+    scene.addSourceTab(sourceCrops());
+    scene.addMatteTab(matte(), matteCrops());
+    return scene.finish();
+}
+
 Ellipse EllipseWarp::readEllipse(const Render& render) const {
     return {.centre = render.point(position),
             .radii = splitByAspect(render.number(radius) * render.downsample(), render.number(aspect) / 100),

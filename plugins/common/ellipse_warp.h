@@ -1,9 +1,10 @@
-// What the warps inside an ellipse share: all parameters from "Lighting" on, and the render.
+// What the warps inside an ellipse share: all parameters from "Lighting" on, the scene and the render.
 #pragma once
 
 #include "plugins/common/ellipse_field.h"
 #include "plugins/common/groups.h"
 #include "plugins/common/render.h"
+#include "plugins/common/scene.h"
 
 namespace qv {
 
@@ -20,6 +21,11 @@ struct EllipseWarp {
     constexpr int sourceCrops() const { return lighting + 12; }
     constexpr int matteCrops() const { return lighting + 22; }
     constexpr int viewer() const { return lighting + 33; }
+
+    /// The gizmo with the ellipse's circle in it. Returns its inside, for further handles.
+    Place addEllipseHandles(Scene& scene) const;
+    /// Adds the light's handle and the tabs.
+    [[nodiscard]] Viewers finishScene(Scene& scene) const;
 
     Ellipse readEllipse(const Render& render) const;
     /// The whole of a render, given the effect's field.

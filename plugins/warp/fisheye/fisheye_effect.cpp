@@ -36,6 +36,12 @@ public:
         return finishEllipseWarpParams(params, "Matte With");
     }
 
+    Viewers buildViewer() override {
+        Scene scene(warp.viewer());
+        warp.addEllipseHandles(scene);
+        return warp.finishScene(scene);
+    }
+
     HostError render(const HostCall& call) override {
         Render render(call);
         const auto k = float(std::exp(-double(render.number(Lens)) / 100));

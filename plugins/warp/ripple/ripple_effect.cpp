@@ -46,6 +46,12 @@ public:
         return finishEllipseWarpParams(params, "Matte Channel");
     }
 
+    Viewers buildViewer() override {
+        Scene scene(warp.viewer());
+        warp.addEllipseHandles(scene).wave("wave3", {.amplitude = Amount, .period = Wavelength});
+        return warp.finishScene(scene);
+    }
+
     HostError render(const HostCall& call) override {
         Render render(call);
         const float ringWidth = render.number(NumberOfWaves) * render.number(Wavelength) * render.downsample();
