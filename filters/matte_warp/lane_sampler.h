@@ -81,13 +81,14 @@ V resolved(const Axis& axis, V index) {
 }
 
 /// Holds by value what it needs of a map: the compiler cannot tell that storing a pixel leaves the map alone.
-template <int N>
+/// `Pixel` is any type of 32 bits.
+template <int N, class Pixel = Pixel8>
 class Reader {
 public:
-    explicit Reader(const Map8& map)
+    explicit Reader(const PixelMap<Pixel>& map)
         : map_(map),
           pixels_(map.pixelAddress(0, 0)),
-          stride_(int(map.rowBytes() / std::ptrdiff_t(sizeof(Pixel8)))),
+          stride_(int(map.rowBytes() / std::ptrdiff_t(sizeof(Pixel)))),
           origin_{map.xAxis.originF, map.yAxis.originF},
           window_{float(map.xAxis.first), float(map.xAxis.last), float(map.yAxis.first), float(map.yAxis.last)} {}
 
@@ -103,15 +104,21 @@ public:
 
     /// Pixel centres lie at +0.5.
     Colours<N> bilinear(Floats<N> x, Floats<N> y) const {
-        x = x - 0.5f - origin_.x;
-        y = y - 0.5f - origin_.y;
-        const bool inside =
-            simd::all((x >= window_.xMin) & (x < window_.xMax) & (y >= window_.yMin) & (y < window_.yMax));
-        const Square square = inside ? squareInside(x, y) : squareNearEdge(limited(x), limited(y));
+        const Square square = squareAround(x, y);
         const auto along = [&](Pair pair) {
             return Colours<N>::of(pair.left).lerp(Colours<N>::of(pair.right), square.fractionX);
         };
         return along(square.upper).lerp(along(square.lower), square.fractionY);
+    }
+
+    /// The same for a map of whole numbers, in which each of the three steps is truncated.
+    Ints<N> bilinearTruncated(Floats<N> x, Floats<N> y) const {
+        const Square square = squareAround(x, y);
+        const auto between = [](Ints<N> a, Ints<N> b, Floats<N> t) {
+            return simd::convert<std::int32_t>(simd::convert<float>(a) + simd::convert<float>(b - a) * t);
+        };
+        const auto along = [&](Pair pair) { return between(pair.left, pair.right, square.fractionX); };
+        return between(along(square.upper), along(square.lower), square.fractionY);
     }
 
 private:
@@ -122,6 +129,14 @@ private:
         Pair upper, lower;
         Floats<N> fractionX, fractionY;
     };
+
+    Square squareAround(Floats<N> x, Floats<N> y) const {
+        x = x - 0.5f - origin_.x;
+        y = y - 0.5f - origin_.y;
+        const bool inside =
+            simd::all((x >= window_.xMin) & (x < window_.xMax) & (y >= window_.yMin) & (y < window_.yMax));
+        return inside ? squareInside(x, y) : squareNearEdge(limited(x), limited(y));
+    }
 
     Square squareInside(Floats<N> x, Floats<N> y) const {
         const Ints<N> column = simd::convert<std::int32_t>(x), row = simd::convert<std::int32_t>(y);
@@ -141,19 +156,19 @@ private:
     /// By stored indices, either of which may be `Axis::outside`.
     Ints<N> pixelsOrEdge(Ints<N> column, Ints<N> row) const {
         const Ints<N> outside = (column | row) < 0;
-        const auto edge = simd::splat<Ints<N>>(std::int32_t(map_.edgeColour().word));
+        const auto edge = simd::splat<Ints<N>>(std::bit_cast<std::int32_t>(map_.edgeColour()));
         if (simd::all(outside)) return edge;
         return outside ? edge : gather((row * stride_ + column) & ~outside);
     }
 
     // Plain loads: the gather instruction is slower than they are on many processors.
     Ints<N> gather(Ints<N> offsets) const {
-        return simd::generate<Ints<N>>([&](int i) { return pixels_[offsets[i]].word; });
+        return simd::generate<Ints<N>>([&](int i) { return std::bit_cast<std::int32_t>(pixels_[offsets[i]]); });
     }
 
     /// One load takes a pixel and its right neighbour. The loads are so ordered that sorting them into left and right
     /// moves nothing between the halves of a wide register.
-    static Pair gatherPairs(const Pixel8* from, Ints<N> offsets) {
+    static Pair gatherPairs(const Pixel* from, Ints<N> offsets) {
         const auto pairs = [&](int first) {
             return reinterpret_cast<Floats<N>>(simd::generate<simd::Vector<std::int64_t, N / 2>>(
                 [&](int i) { return simd::load<std::int64_t>(from + offsets[first + i / 2 * 4 + i % 2]); }));
@@ -167,8 +182,8 @@ private:
                     reinterpret_cast<Ints<N>>(__builtin_shufflevector(a, b, 1, 3, 9, 11, 5, 7, 13, 15))};
     }
 
-    const Map8& map_;
-    const Pixel8* pixels_;
+    const PixelMap<Pixel>& map_;
+    const Pixel* pixels_;
     int stride_;
     Vec2 origin_;
     Bounds window_;

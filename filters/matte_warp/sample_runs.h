@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "imaging/pixel.h"
+#include "imaging/simd.h"
+#include "imaging/vector.h"
 
 namespace qv {
 
@@ -18,6 +20,22 @@ struct Points {
     constexpr Points part(int first, int size) const { return {x + first, y + first, size}; }
 };
 
+/// Makes position i of `count` `pointAt(i)`, which may read that position but no other. Vectorised where it allows.
+template <class PointAt>
+void placePoints(float* x, float* y, int count, const PointAt& pointAt) {
+    simd::dispatch([&] {
+        // Local copies: the compiler cannot tell that storing a position leaves the originals alone.
+        [](float* toX, float* toY, int end, PointAt at) {
+            QV_INDEPENDENT_ITERATIONS
+            for (int i = 0; i < end; ++i) {
+                const Vec2 point = at(i);
+                toX[i] = point.x;
+                toY[i] = point.y;
+            }
+        }(x, y, count, pointAt);
+    });
+}
+
 /// Storage for positions. One row serves one thread.
 struct PointRow {
     std::vector<float> x, y;
@@ -26,6 +44,11 @@ struct PointRow {
 
     Points points() const { return {x.data(), y.data(), int(x.size())}; }
     Points points(int first, int count) const { return points().part(first, count); }
+
+    template <class PointAt>
+    void place(const PointAt& pointAt) {
+        placePoints(x.data(), y.data(), int(x.size()), pointAt);
+    }
 };
 
 /// The footprints of a run of pixels, each the upright box around four corners, which may come in any order.
