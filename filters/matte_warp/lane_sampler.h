@@ -57,28 +57,53 @@ V limited(V position) {
     return simd::clamp(position == position ? position : 0, -0x1p30f, 0x1p30f);
 }
 
-/// `Axis::resolveIndex` in every lane.
-template <class V>
-V resolved(const Axis& axis, V index) {
-    const V nearest = simd::clamp(index, axis.first, std::max(axis.last, 0));
-    if (axis.count == 0) return simd::splat<V>(Axis::outside);
-    if (axis.edgeMode == EdgeMode::Repeat) return nearest;
-    if (axis.edgeMode != EdgeMode::Reflect && axis.edgeMode != EdgeMode::Wrap)
-        return nearest == index ? index : Axis::outside;
+/// `Axis::neighbours` in every lane.
+template <int N>
+class Edges {
+public:
+    struct Neighbours {
+        Ints<N> lower, upper;
+    };
 
-    // There is no vector division of integers. In floats the quotient is off by one at most, and the rest is exact.
-    constexpr int exactInFloats = 1 << 22;
-    if (simd::any((index > exactInFloats) | (index < -exactInFloats))) [[unlikely]] {
-        for (int i = 0; i < simd::laneCount<V>; ++i) index[i] = axis.resolveIndex(index[i]);
-        return index;
+    explicit Edges(const Axis& axis)
+        : axis_(axis), period_(periodOf(axis)), frequency_(safeReciprocal(float(period_))) {}
+
+    /// The stored indices that `index` and `index + 1` read, or `Axis::outside`.
+    Neighbours around(Ints<N> index) const {
+        if (period_ == 0) return {limit(index), limit(index + 1)};
+        const Ints<N> phase = phaseOf(index - axis_.first);
+        return {unfold(phase), unfold((phase + 1) & (phase != period_ - 1))};
     }
-    const int period = axis.edgeMode == EdgeMode::Wrap ? axis.count : 2 * axis.count;
-    const auto distance = simd::convert<float>(index - axis.first);
-    const auto periods = simd::convert<float>(simd::floorToInt(distance * (1 / float(period))));
-    V phase = simd::convert<std::int32_t>(distance - periods * float(period));
-    phase += (period & (phase < 0)) - (period & (phase >= period));
-    return axis.first + (phase < axis.count ? phase : period - 1 - phase);
-}
+
+private:
+    /// 0 when the picture does not recur.
+    static int periodOf(const Axis& axis) {
+        return axis.edgeMode == EdgeMode::Wrap ? axis.count : axis.edgeMode == EdgeMode::Reflect ? 2 * axis.count : 0;
+    }
+
+    Ints<N> limit(Ints<N> index) const {
+        if (axis_.edgeMode == EdgeMode::Repeat && axis_.count > 0) return simd::clamp(index, axis_.first, axis_.last);
+        return index | (index < axis_.first) | (index > axis_.last);  // a true lane is `Axis::outside`
+    }
+
+    /// There is no vector division of integers. In floats the quotient is off by one at most, and the rest is exact.
+    Ints<N> phaseOf(Ints<N> distance) const {
+        constexpr int exactInFloats = 1 << 22;
+        if (simd::any((distance > exactInFloats) | (distance < -exactInFloats))) [[unlikely]]
+            distance %= period_;
+        const Floats<N> exact = simd::convert<float>(distance);
+        const Floats<N> periods = simd::convert<float>(simd::floorToInt(exact * frequency_));
+        const Ints<N> phase = simd::convert<std::int32_t>(exact - periods * float(period_));
+        return phase + (period_ & (phase < 0)) - (period_ & (phase >= period_));
+    }
+
+    /// The second half of a reflecting axis's period runs backwards.
+    Ints<N> unfold(Ints<N> phase) const { return axis_.first + simd::min(phase, 2 * axis_.count - 1 - phase); }
+
+    Axis axis_;
+    int period_;
+    float frequency_;
+};
 
 /// Holds by value what it needs of a map: the compiler cannot tell that storing a pixel leaves the map alone.
 /// `Pixel` is any type of 32 bits.
@@ -87,6 +112,8 @@ class Reader {
 public:
     explicit Reader(const PixelMap<Pixel>& map)
         : map_(map),
+          columns_(map.xAxis),
+          rows_(map.yAxis),
           pixels_(map.pixelAddress(0, 0)),
           stride_(int(map.rowBytes() / std::ptrdiff_t(sizeof(Pixel)))),
           origin_{map.xAxis.originF, map.yAxis.originF},
@@ -98,7 +125,7 @@ public:
         x -= xAxis.origin;
         y -= yAxis.origin;
         if (simd::any((x < xAxis.first) | (x > xAxis.last) | (y < yAxis.first) | (y > yAxis.last)))
-            return pixelsOrEdge(resolved(xAxis, x), resolved(yAxis, y));
+            return pixelsOrEdge(columns_.around(x).lower, rows_.around(y).lower);
         return gather(y * stride_ + x);
     }
 
@@ -147,10 +174,19 @@ private:
 
     Square squareNearEdge(Floats<N> x, Floats<N> y) const {
         const Ints<N> column = simd::floorToInt(x), row = simd::floorToInt(y);
-        const Ints<N> left = resolved(map_.xAxis, column), right = resolved(map_.xAxis, column + 1);
-        const auto pairIn = [&](Ints<N> rows) { return Pair{pixelsOrEdge(left, rows), pixelsOrEdge(right, rows)}; };
-        return {pairIn(resolved(map_.yAxis, row)), pairIn(resolved(map_.yAxis, row + 1)),
-                x - simd::convert<float>(column), y - simd::convert<float>(row)};
+        const auto columns = columns_.around(column), rows = rows_.around(row);
+        const Ints<N> left = columns.lower, right = columns.upper;
+        // Mirrored or repeated neighbours still lie side by side, so one load takes both. Across a seam they do not.
+        const Ints<N> start = simd::min(simd::min(left, right), simd::splat<Ints<N>>(map_.width() - 2));
+        const bool sideBySide =
+            !simd::any(((start | rows.lower | rows.upper) < 0) | (simd::max(left, right) - start > 1));
+        const auto pairIn = [&](Ints<N> storedRow) {
+            if (!sideBySide) return Pair{pixelsOrEdge(left, storedRow), pixelsOrEdge(right, storedRow)};
+            const Pair stored = gatherPairs(pixels_, storedRow * stride_ + start);
+            return Pair{left == start ? stored.left : stored.right, right == start ? stored.left : stored.right};
+        };
+        return {pairIn(rows.lower), pairIn(rows.upper), x - simd::convert<float>(column),
+                y - simd::convert<float>(row)};
     }
 
     /// By stored indices, either of which may be `Axis::outside`.
@@ -183,6 +219,7 @@ private:
     }
 
     const PixelMap<Pixel>& map_;
+    Edges<N> columns_, rows_;
     const Pixel* pixels_;
     int stride_;
     Vec2 origin_;

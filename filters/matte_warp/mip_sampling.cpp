@@ -136,8 +136,8 @@ void MipImage::sample(const Footprints& footprints, SampleTarget out) const {
                               lodScale = lodScale_](Floats<N> size) {
             const auto reduced = size > 1;
             if (!simd::any(reduced)) return Floats<N>{};
-            const Floats<N> depth = last * simd::log(reduced & (size < whole) ? size : 1) * lodScale;
-            return reduced & (size >= whole) ? last + 1 : (depth < last ? depth : last);
+            const Floats<N> depth = last * simd::log((reduced & (size < whole)) ? size : 1) * lodScale;
+            return (reduced & (size >= whole)) ? last + 1 : (depth < last ? depth : last);
         };
         BatchReader<N>(*this).read(footprints.count(), out, [footprints, depthOf, scale = footprintScale](auto group) {
             const auto& [a, b, c, d] = footprints.corners;
