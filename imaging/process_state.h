@@ -15,6 +15,18 @@ namespace qv {
 
 enum class FieldMode { WholeFrame, EvenRows, OddRows };
 
+/// `row[i] = f(sources[i]...)`, vectorised where `f` allows. `row` may be a source too.
+template <class T, class F, class... Sources>
+void transformRow(std::span<T> row, const F& f, const Sources*... sources) {
+    simd::dispatch([&] {
+        // Local copies: the compiler cannot tell that storing a pixel leaves the originals alone.
+        [](T* out, std::size_t count, F pixel, const Sources*... in) {
+            QV_INDEPENDENT_ITERATIONS
+            for (std::size_t i = 0; i < count; ++i) out[i] = pixel(in[i]...);
+        }(row.data(), row.size(), f, sources...);
+    });
+}
+
 class ProcessState : public Object {
 public:
     /// Null: the run is never polled and cannot be stopped.
@@ -143,17 +155,6 @@ protected:
     }
 
 private:
-    template <class T, class F, class... Sources>
-    static void transformRow(std::span<T> row, const F& f, const Sources*... sources) {
-        simd::dispatch([&] {
-            // Local copies: the compiler cannot tell that storing a pixel leaves the originals alone.
-            [](T* out, std::size_t count, F pixel, const Sources*... in) {
-                QV_INDEPENDENT_ITERATIONS
-                for (std::size_t i = 0; i < count; ++i) out[i] = pixel(in[i]...);
-            }(row.data(), row.size(), f, sources...);
-        });
-    }
-
     /// A run that nobody can stop must not pass for finished either.
     void outOfMemory() const {
         if (!fail()) throw std::bad_alloc();

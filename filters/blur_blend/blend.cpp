@@ -23,8 +23,7 @@ void MixOperation::processBand(const Map8& source, const Map8& effect, Map8& dst
         return transformBand(
             dst, [=](Pixel8 s, Pixel8 e) { return Pixel8::clamped(weights.of(s, e)); }, source, effect);
 
-    // Each share is truncated by itself. Saved projects rely on that look.
-    const auto share = [](Pixel8 p, float weight) { return Pixel8::fromPixel4f(Pixel4f::fromPixel8(p) * weight); };
+    using blend::share;
     transformBand(
         dst, [=](Pixel8 s, Pixel8 e) { return share(e, weights.effect) + share(s, weights.source); }, source, effect);
 }
