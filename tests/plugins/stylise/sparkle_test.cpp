@@ -1,0 +1,125 @@
+#include "plugins/stylise/sparkle/sparkle_operation.h"
+#include "tests/support/maps.h"
+#include "tests/support/reference_blur.h"
+#include "tests/support/rig.h"
+
+namespace qv::test {
+namespace {
+
+using namespace sparkle;
+
+/// Reads 0 beyond its reach, and has its centre at (0, 0).
+Map8 starOf(const std::vector<Vec2>& ends, Point reach) {
+    Map8 kernel(2 * reach.x + 1, 2 * reach.y + 1);
+    SpokeGenerator(ends).run(kernel);
+    kernel.setOrigin(-reach.x, -reach.y);
+    return kernel;
+}
+
+TEST(Sparkle, ASpokeFadesAlongAGaussianAndSharesItsSamplesByRoots) {
+    // Whole steps have 255 e^(-k^2 / 2). The tip's 2.8 goes to its neighbours by the roots of 0.25 and 0.5.
+    EXPECT_EQ(valuesOf(starOf({{2.5f, 0}}, {3, 0})),
+              (std::vector<Pixel8>{
+                  {}, {}, {}, Pixel8::filled(255), Pixel8::filled(154), Pixel8::filled(35), Pixel8::filled(2)}));
+    // The second of two steps lies midway between two pixels: 255 e^(-9 / 8) by the root of 0.5.
+    const Map8 slanted = starOf({{1, -2}}, {2, 3});
+    EXPECT_EQ(slanted.pixelOrEdge(0, -1).red(), 58);
+    EXPECT_EQ(slanted.pixelOrEdge(1, -1).red(), 58);
+    EXPECT_EQ(starOf({{0, 0}}, {1, 1}).pixelOrEdge(0, 0).red(), 2);
+}
+
+TEST(Sparkle, DiagonalSpokesAreExactlyDiagonal) {
+    for (const Vec2 end : spokeEnds({.rotation = pi / 4, .spokeCount = 4}, 1))
+        EXPECT_EQ(std::abs(end.x), std::abs(end.y));
+}
+
+TEST(Sparkle, TheThresholdTestsTheMeanColourAndAlphaApart) {
+    const auto pixel = Pixel8::fromInts;
+    const struct {
+        Pixel8 in;
+        bool mask;
+        Pixel8 out, asEdgeColour;
+    } cases[] = {{pixel(229, 250, 250, 187), false, pixel(229, 250, 250, 187), pixel(229, 250, 250, 187)},
+                 {pixel(255, 250, 250, 186), false, pixel(255, 0, 0, 0), pixel(255, 0, 0, 0)},
+                 {pixel(228, 255, 255, 255), false, pixel(0, 255, 255, 255), pixel(0, 255, 255, 255)},
+                 {pixel(240, 255, 250, 200), true, pixel(240, 240, 235, 188), pixel(240, 240, 235, 188)},
+                 {pixel(128, 255, 255, 255), true, pixel(0, 128, 128, 128), pixel(0, 0, 0, 0)}};
+    for (const auto& [in, mask, out, asEdgeColour] : cases) {
+        Map8 source = rowMap<Pixel8>({in}), result(2, 1);
+        source.setEdgeColour(in);
+        ThresholdOperation({.level = 229, .maskThroughAlpha = mask}).run(source, result);
+        EXPECT_EQ(valuesOf(result), (std::vector{out, asEdgeColour}));
+    }
+}
+
+/// The plain sum over the star, for a picture whose highlights are all that is not black.
+Picture withStars(const Picture& input, const StarShape& shape, float pixelAspect, double gain, EdgeMode edges) {
+    constexpr int reach = 16;
+    const Map8 star = starOf(spokeEnds(shape, pixelAspect), {reach, reach});
+    double weight = 0;
+    for (const Pixel8 p : valuesOf(star)) weight += p.red();
+    const auto level = [&](auto channel, int x, int y) {
+        double sum = 0;
+        for (int dy = -reach; dy <= reach; ++dy) {
+            for (int dx = -reach; dx <= reach; ++dx) {
+                const int u = referenceIndex(x - dx, input.width(), edges),
+                          v = referenceIndex(y - dy, input.height(), edges);
+                if (u >= 0 && v >= 0) sum += star.pixelOrEdge(dx, dy).red() * (input.at(u, v).*channel);
+            }
+        }
+        return std::min(input.at(x, y).*channel + int(sum * gain * shape.spokeCount / weight), 255);
+    };
+    return pictureOf(input.size(), [&](int x, int y) {
+        return argb(level(&HostColour::alpha, x, y), level(&HostColour::red, x, y), level(&HostColour::green, x, y),
+                    level(&HostColour::blue, x, y));
+    });
+}
+
+/// Highlights in the corners and in the middle, on nothing.
+Picture highlights(Size size) {
+    Picture picture(size, argb(0, 0, 0, 0));
+    picture.at(0, 0) = picture.at(size.width - 1, size.height - 1) = argb(240, 255, 240, 200);
+    picture.at(size.width / 2, size.height / 2) = argb(255, 230, 235, 255);
+    return picture;
+}
+
+TEST(Sparkle, AddsTheStarToEveryHighlightThroughEachEdgeMode) {
+    // 28 + 2 x 10 and 20 + 2 x 10 are lengths of the FFT, so a window without the star's last pixel would wrap.
+    const Picture input = highlights({28, 20});
+    const StarShape shape{.radius = 10.9f, .rotation = pi / 2, .spokeCount = 3};
+    for (const EdgeMode edges : {EdgeMode::Colour, EdgeMode::Repeat, EdgeMode::Reflect, EdgeMode::Wrap}) {
+        const std::string item = std::to_string(int(edges) + 1);
+        Rig rig("Q_Sparkle", input,
+                {"Radius=10.9", "Rotation=90", "Spoke Count=3", "Gain=2000", "X Method=" + item, "Y Method=" + item});
+        EXPECT_TRUE(samePicture(rig.render(), withStars(input, shape, 1, 20, edges), {.levels = 1})) << item;
+    }
+}
+
+TEST(Sparkle, AspectDownsamplingAndPixelAspectShapeTheStar) {
+    const Picture input = highlights({33, 9});
+    Rig rig("Q_Sparkle", input, {"Radius=14", "Aspect=25", "Gain=100"});
+    rig.instance.options = {.downsample = 2, .pixelAspect = {1, 2}};
+    const Picture expected = withStars(input, {.radius = 7, .spokeScale = {1, 0.75f}}, 0.5f, 1, EdgeMode::Reflect);
+    EXPECT_TRUE(samePicture(rig.render(), expected, {.levels = 1}));
+}
+
+TEST(Sparkle, ASmallerInputSparklesWhereItLiesInTheOutput) {
+    const Picture small = highlights({11, 7});
+    const Picture framed = pictureOf({21, 17}, [&](int x, int y) {
+        return x >= 5 && x < 16 && y >= 5 && y < 12 ? small.at(x - 5, y - 5) : HostColour{};
+    });
+    const Settings clearEdges{"Radius=8", "X Method=Colour", "Y Method=Colour", "Edge Colour Alpha=0"};
+    Picture output(framed.size());
+    Rig("Q_Sparkle", small, clearEdges).instance.render(0, output);
+    EXPECT_TRUE(samePicture(output, Rig("Q_Sparkle", framed, clearEdges).render()));
+}
+
+TEST(Sparkle, AWindowBeyondTheLongestFftIsOutOfMemory) {
+    Rig rig("Q_Sparkle", highlights({4, 4}), {"Radius=400", "Aspect=100"});
+    rig.instance.options.pixelAspect = {1, 1000};
+    EXPECT_THROW(rig.render(), standin::PluginError);
+    EXPECT_STREQ(rig.instance.lastReply().out.message, "Q_Sparkle out of memory.");
+}
+
+}  // namespace
+}  // namespace qv::test
