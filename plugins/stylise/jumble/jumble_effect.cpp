@@ -1,6 +1,7 @@
 // Q_Jumble: the frames of a clip in a random order.
 #include "plugins/common/groups.h"
 #include "plugins/common/render.h"
+#include "plugins/common/scene.h"
 #include "plugins/stylise/jumble/jumble_timeline.h"
 
 namespace qv::jumble {
@@ -52,6 +53,12 @@ public:
                                    ParamFlag::NotAnimated);
         params.addSliderParam("Seed", 1, range, ParamFlag::NotAnimated | ParamFlag::Collapsed);
         return finishWithViewer(params);
+    }
+
+    Viewers buildViewer() override {
+        Scene scene(ViewerControl);
+        scene.addSourceTab();
+        return scene.finish();
     }
 
     HostError render(const HostCall& call) override {

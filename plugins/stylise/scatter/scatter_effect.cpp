@@ -1,6 +1,7 @@
 // Q_Scatter: pixels strewn about at random.
 #include "plugins/common/groups.h"
 #include "plugins/common/render.h"
+#include "plugins/common/scene.h"
 #include "plugins/stylise/scatter/scatter_operation.h"
 
 namespace qv::scatter {
@@ -51,6 +52,14 @@ public:
         addCropsGroup(params, "Source Crops", EdgeMode::Reflect);
         addCropsGroup(params, "Matte Crops", EdgeMode::Reflect);
         return finishWithViewer(params);
+    }
+
+    Viewers buildViewer() override {
+        Scene scene(ViewerControl);
+        scene.centred().circle("circle1", {.radius = Radius, .aspect = Aspect});
+        scene.addSourceTab(SourceCrops);
+        scene.addMatteTab(Matte, MatteCrops);
+        return scene.finish();
     }
 
     HostError render(const HostCall& call) override {

@@ -1,6 +1,7 @@
 // Q_Sparkle: stars on the highlights.
 #include "plugins/common/groups.h"
 #include "plugins/common/render.h"
+#include "plugins/common/scene.h"
 #include "plugins/stylise/sparkle/sparkle_operation.h"
 
 namespace qv::sparkle {
@@ -55,6 +56,14 @@ public:
         params.addCheckboxParam("", "Mask Through Alpha", false);
         addCropsGroup(params, "Source Crops", EdgeMode::Reflect);
         return finishWithViewer(params);
+    }
+
+    Viewers buildViewer() override {
+        Scene scene(ViewerControl);
+        const Place star = scene.centred().gizmo("xfm1", {.rotation = Rotation});
+        star.circle("circle2", {.radius = Radius, .aspect = Aspect});
+        scene.addSourceTab(SourceCrops);
+        return scene.finish();
     }
 
     HostError render(const HostCall& call) override {

@@ -1,6 +1,7 @@
 // Q_Median: grain removal.
 #include "plugins/common/groups.h"
 #include "plugins/common/render.h"
+#include "plugins/common/scene.h"
 #include "plugins/tools/median/median_operation.h"
 
 namespace qv::median {
@@ -61,6 +62,12 @@ public:
         params.addPopupParam("Number of Passes", 1, "One|Two|Three|");
         addCropsGroup(params, "Source Crops", EdgeMode::Reflect);
         return finishWithViewer(params);
+    }
+
+    Viewers buildViewer() override {
+        Scene scene(ViewerControl);
+        scene.addSourceTab(SourceCrops);
+        return scene.finish();
     }
 
     HostError render(const HostCall& call) override {
