@@ -66,7 +66,9 @@ public:
         const Map8 current = viewOf(render.param(inputParam).layer);
         const Map8 jumbled = checkOutJumbledFrame(render);
 
-        render.run(CopyOperation(), jumbled.hasPixels() ? jumbled : current, render.output());
+        CopyOperation copy;
+        copy.singleThread = true;  // one thread has copied a frame by the time others would have started
+        render.run(copy, jumbled.hasPixels() ? jumbled : current, render.output());
         return render.finish({{sourceTab, render.source()}});
     }
 };
