@@ -23,6 +23,22 @@ int Axis::setCrop(int a, int b) {
     return count;
 }
 
+Interval Axis::mapRange(Interval coordinates) const {
+    if (count == 0 || coordinates.empty()) return {};
+    Axis axis = *this;
+    if (edgeMode == EdgeMode::Colour) axis.edgeMode = EdgeMode::Repeat;
+
+    Interval hull{last + 1, first};
+    for (int x = coordinates.first; x < coordinates.end && hull != window();) {
+        const Span run = axis.span(x);
+        const int length = std::min(run.count, coordinates.end - x);
+        const int otherEnd = run.index + (length - 1) * run.step;
+        hull = {std::min({hull.first, run.index, otherEnd}), std::max({hull.end, run.index + 1, otherEnd + 1})};
+        x += length;
+    }
+    return hull;
+}
+
 Axis::Span Axis::spanBeyond(std::int64_t i) const {
     if (count == 0) return {outside, 0, endless};
     const std::int64_t distance = i - first;

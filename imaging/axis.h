@@ -78,6 +78,9 @@ struct Axis {
     /// The straight run that starts at coordinate `x`.
     Span span(int x) const { return spanAt(std::int64_t{x} - origin); }
 
+    /// A range of the window's indices that holds all that these coordinates read.
+    Interval mapRange(Interval coordinates) const;
+
 private:
     constexpr bool inWindow(std::int64_t i) const { return i >= first && i <= last; }
     Span spanAt(std::int64_t i) const { return inWindow(i) ? Span{int(i), 1, last - int(i) + 1} : spanBeyond(i); }
