@@ -1,0 +1,104 @@
+#include "plugins/tools/wipe/composites.h"
+#include "plugins/tools/wipe/primitives.h"
+#include "plugins/tools/wipe/shape_renderer.h"
+#include "tests/support/maps.h"
+
+namespace qv::wipe {
+namespace {
+
+using enum SpanKind;
+
+ShapePtr soft(ShapePtr shape) {
+    shape->setFlag(true);
+    shape->computeBounds();
+    return shape;
+}
+
+ShapePtr box(Vec2 halfSize, Vec2 centre) { return makeShape<BoxShape>({.scale = halfSize, .translation = centre}); }
+
+/// Such as "0 ~ 2 # 9 . 12": ~ is evaluated, once for each of its shapes, # solid and . empty.
+std::string describe(const SpanBuffer& spans) {
+    std::string text;
+    for (const Span& span : spans) {
+        if (span.kind == ZeroWidth) continue;
+        if (text.empty()) text = std::to_string(span.x0);
+        const std::string mark = span.kind == Evaluate ? std::string(span.shapes.size(), '~')
+                                 : span.kind == Solid  ? "#"
+                                                       : ".";
+        text += " " + mark + " " + (span.x1 == std::numeric_limits<int>::max() ? "end" : std::to_string(span.x1));
+    }
+    return text;
+}
+
+std::string rowOf(const ShapePtr& shape, float y) {
+    SpanBuffer spans;
+    shape->emitSpans(y, spans);
+    return describe(spans);
+}
+
+TEST(WipeSpans, MergeIntoDisjointPiecesWhereSolidWins) {
+    const ShapePtr shape = box({1, 1}, {0, 0});
+    const auto merged = [&](std::initializer_list<Span> spans, int xMin = 0) {
+        SpanBuffer source, out;
+        for (const Span& span : spans) source.append({span.x0, span.x1, span.kind, shape.get()});
+        mergeSpans(source, out, xMin, 100);
+        return describe(out);
+    };
+    EXPECT_EQ(merged({{5, 20, Evaluate}, {0, 10, Solid}}), "0 # 5 # 10 ~ 20");
+    EXPECT_EQ(merged({{0, 10, Evaluate}, {5, 8, Evaluate}}), "0 ~ 5 ~~ 8 ~ 10");
+    EXPECT_EQ(merged({{-3, 4, Solid}, {12, 10, Solid}}), "0 # 4 . 10 # 12");
+    EXPECT_EQ(merged({{0, 4, Solid}, {6, 120, Evaluate}, {120, 130, Solid}}, 8), "8 ~ 120");
+    EXPECT_EQ(merged({{0, 9, Empty}, {1, 9, Empty}, {3, 5, Evaluate}}), "0 . 1 . 3 ~~ 5 . 9");
+}
+
+TEST(WipeShapes, EdgesFadeOverAPixelDiagonalUnderAnyTransform) {
+    const ShapePtr direct = box({10, 10}, {50, 50});
+    const ShapePtr doubled = makeShape<TransformShape>({.scale = {2, 2}}, box({5, 5}, {25, 25}));
+    const ShapePtr disc = makeShape<EllipseShape>({.scale = {10, 10}, .translation = {50, 50}});
+    for (const Shape* shape : {direct.get(), doubled.get(), disc.get()}) {
+        EXPECT_EQ(shape->coverage({50, 50}), 1);
+        EXPECT_NEAR(shape->coverage({59.5f, 50}), 0.5 / 1.414, 1e-4);
+        EXPECT_EQ(shape->coverage({60.5f, 50}), 0);
+    }
+    direct->setSoftness(1);
+    EXPECT_NEAR(direct->coverage({59.5f, 50}), 0.25 / 1.414, 1e-4);
+}
+
+TEST(WipeShapes, RowsAreSolidInTheCoreAndEvaluatedAtTheEdges) {
+    const Placement large{.scale = {20, 20}, .translation = {30.25f, 30}};
+    EXPECT_EQ(rowOf(makeShape<EllipseShape>(large), 30), "10 # 51");
+    EXPECT_EQ(rowOf(soft(makeShape<BoxShape>(large)), 30), "10 ~ 12 # 48 ~ 51");
+    EXPECT_EQ(rowOf(soft(makeShape<BoxShape>(large)), 10.5f), "10 ~ 51");
+    EXPECT_EQ(rowOf(soft(box({2.9f, 20}, {30, 30})), 30), "27 ~ 33");
+    EXPECT_EQ(rowOf(soft(makeShape<TriangleShape>(large)), 30), "16 ~ 19 # 41 ~ 44");
+    EXPECT_EQ(rowOf(soft(makeShape<TriangleShape>(large)), 18), "");
+    EXPECT_EQ(rowOf(soft(makeShape<InvertShape>({}, makeShape<BoxShape>(large))), 0), "0 # end");
+    EXPECT_EQ(rowOf(soft(makeShape<RingShape<BoxShape>>(large, 0.5f)), 30),
+              "0 . 10 ~ 12 # 20 ~ 22 . 38 ~ 41 # 48 ~ 51");
+}
+
+TEST(WipeShapes, IntersectionsReachAnyColumn) {
+    const ShapePtr ring = makeShape<RingShape<BoxShape>>({.scale = {64, 64}, .translation = {20000.5f, 0}}, 0.5f);
+    EXPECT_EQ(rowOf(ring, 0), "0 . 19936 # 19968 . 20033 # 20065");
+}
+
+TEST(WipeShapes, AFlattenedShapeCoversNothingNorDoItsChildren) {
+    for (const ShapePtr& shape :
+         {soft(box({5, 0}, {0, 0})), soft(makeShape<TransformShape>({.scale = {0, 0}}, box({5, 5}, {0, 0})))}) {
+        EXPECT_EQ(rowOf(shape, 0.5f), "");
+        EXPECT_EQ(shape->coverage({0, 0}), 0);
+    }
+}
+
+TEST(WipeShapes, OverlappingEdgesUniteAsIndependentCoverages) {
+    // Each covers half of pixel 3, one from either side.
+    ShapeList shapes;
+    shapes.push_back(soft(box({10, 10}, {4.207f - 10, 0})));
+    shapes.push_back(soft(box({10, 10}, {2.793f + 10, 0})));
+    Map8 matte(7, 1);
+    ShapeListRenderer(std::move(shapes)).run(matte);
+    EXPECT_EQ(*matte.pixelAt(3, 0), Pixel8::filled(191));
+}
+
+}  // namespace
+}  // namespace qv::wipe

@@ -1,0 +1,105 @@
+#include "tests/support/reference_blur.h"
+#include "tests/support/rig.h"
+
+namespace qv::test {
+namespace {
+
+constexpr Size size{160, 96};
+const Picture input = noisePicture(size);
+constexpr int modeCount = 11;
+
+/// With hard edges, and without the half turn.
+Rig wipe(const Settings& settings) {
+    Settings all{"Softness=0", "Rotation=-180"};
+    all.insert(all.end(), settings.begin(), settings.end());
+    return {"Q_Wipe", input, all};
+}
+
+Picture withAlpha(const std::function<int(int, int)>& alphaAt) {
+    return pictureOf(size, [&](int x, int y) {
+        const HostColour c = input.at(x, y);
+        return argb(alphaAt(x, y), c.red, c.green, c.blue);
+    });
+}
+
+/// The middles of 8 x 4 cells, row by row: # is opaque, . transparent and ~ between.
+std::string sketch(const Picture& picture) {
+    std::string text;
+    for (int y = 12; y < size.height; y += 24) {
+        for (int x = 10; x < size.width; x += 20) {
+            const int alpha = picture.at(x, y).alpha;
+            text += alpha == 255 ? '#' : alpha == 0 ? '.' : '~';
+        }
+        text += ' ';
+    }
+    return text;
+}
+
+TEST(Wipe, EachPatternCoversItsPartOfTheFrame) {
+    const std::pair<Settings, std::string> cases[] = {
+        {{"Mode=Stripe Top to Bottom", "Wipe=31.25"}, "######## ##...... ........ ........ "},
+        {{"Mode=Snake Top to Bottom", "Wipe=31.25"}, "######## ......## ........ ........ "},
+        {{"Mode=Stripe Left to Right", "Wipe=31.25"}, "####.... ##...... ##...... ##...... "},
+        {{"Mode=Snake Left to Right", "Wipe=31.25"}, "##...... ##...... ##...... ####.... "},
+        {{"Mode=Venetian Top to Bottom", "Uniformity=0"}, "######## ######## ........ ........ "},
+        {{"Mode=Venetian Left to Right", "Uniformity=100", "Number of Passes=2"},
+         ".##..##. .##..##. .##..##. .##..##. "},
+        {{"Mode=Venetian Grid", "Uniformity=0"}, "######## ######## ####.... ####.... "},
+        {{"Mode=Clock", "Wipe=75"}, "........ ........ ....#### ....#### "},
+        {{"Mode=Clock", "Wipe=25"}, "######## ######## ....#### ....#### "},
+        {{"Mode=Venetian Circle", "Uniformity=100", "Number of Passes=2"}, "##....## #.####.# #.####.# ##....## "},
+        {{"Mode=Venetian Square", "Uniformity=100", "Number of Passes=2", "Wipe=30"},
+         ".######. ...##... ...##... .######. "},
+        {{"Mode=Venetian Fan", "Uniformity=0", "Wipe=25"}, "......## .....### .....### ......## "},
+        {{"Mode=Venetian Fan", "Uniformity=0", "Number of Passes=2"}, "....#### ....#### ....#### ....#### "},
+    };
+    for (const auto& [settings, expected] : cases) EXPECT_EQ(sketch(wipe(settings).render()), expected) << settings[0];
+}
+
+TEST(Wipe, ThePatternTurnsAndScalesAboutTheCentre) {
+    const std::pair<Settings, std::string> cases[] = {
+        {{"Rotation=0"}, "........ ........ ......## ######## "},
+        {{"Rotation=-90", "Scale=10"}, "....#### ......## ......## ......## "},
+        {{"Autoscale=off", "X Scale=-100"}, "######## ......## ........ ........ "},
+        {{"Autoscale=off", "Scale=50", "Y Scale=200"}, "..####.. ###..... ........ ........ "},
+        {{"Autoscale=off", "Scale=0"}, "........ ........ ........ ........ "},
+    };
+    for (const auto& [settings, expected] : cases) {
+        EXPECT_EQ(sketch(wipe({"Mode=Stripe Top to Bottom", "Wipe=31.25"}).set(settings).render()), expected)
+            << settings.back();
+    }
+}
+
+TEST(Wipe, BothEndsAreExactAndOnlyTheClockRunsBackwards) {
+    const Picture none = withAlpha([](int, int) { return 0; });
+    const Picture all = withAlpha([](int, int) { return 255; });
+    Rig rig("Q_Wipe", input, {"Softness=1", "Rotation=20"});
+    for (int mode = 1; mode <= modeCount; ++mode) {
+        const bool clock = mode == 7;
+        rig.set({"Mode=" + std::to_string(mode)});
+        EXPECT_TRUE(samePicture(rig.set({"Wipe=0"}).render(), clock ? all : none)) << mode;
+        EXPECT_TRUE(samePicture(rig.set({"Wipe=100"}).render(), clock ? none : all)) << mode;
+    }
+}
+
+TEST(Wipe, AFanOfManyBladesStillReachesTheCorners) {
+    // Blades thinner than a pixel are never quite opaque.
+    const Picture fan = wipe({"Mode=Venetian Fan", "Number of Passes=1400", "Uniformity=100", "Wipe=99"}).render();
+    for (const int x : {0, size.width - 1}) {
+        for (const int y : {0, size.height - 1}) EXPECT_GT(fan.at(x, y).alpha, 64) << x << ", " << y;
+    }
+}
+
+TEST(Wipe, SoftnessBlursTheMatteAsIfItWereMirroredAtTheBorders) {
+    Rig rig = wipe({"Mode=Venetian Fan", "Rotation=10"});
+    const Picture hard = rig.render();
+    const ReferenceBlur blur{size.width, size.height, 1, 2, EdgeMode::Reflect, EdgeMode::Reflect};
+    const auto softened = blur([&](int x, int y) {
+        return hard.at(referenceIndex(x, size.width, blur.modeX), referenceIndex(y, size.height, blur.modeY)).alpha;
+    });
+    rig.set({"Softness=12"}).instance.options = {.downsample = 2, .pixelAspect = {2, 1}};
+    EXPECT_TRUE(samePicture(rig.render(), withAlpha(softened)));
+}
+
+}  // namespace
+}  // namespace qv::test
