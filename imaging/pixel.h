@@ -49,6 +49,9 @@ struct Pixel8 {
         return fromInts(alpha() + p.alpha(), red() + p.red(), green() + p.green(), blue() + p.blue());
     }
 
+    /// Each channel truncated.
+    Pixel8 scale(float factor) const;
+
     constexpr void fill(int v) { *this = filled(v); }
     constexpr void set(int red, int green, int blue, int alpha) { *this = fromInts(alpha, red, green, blue); }
     void setFloats(float red, float green, float blue, float alpha) {
@@ -71,6 +74,7 @@ static_assert(sizeof(Pixel8) == 4 && std::endian::native == std::endian::little)
 struct Pixel4f {
     float a, r, g, b;
 
+    static constexpr Pixel4f splat(int v) { return {float(v), float(v), float(v), float(v)}; }
     static constexpr Pixel4f fromPixel8(Pixel8 p) {
         return {float(p.alpha()), float(p.red()), float(p.green()), float(p.blue())};
     }
@@ -113,6 +117,8 @@ struct Pixel4i {
 };
 
 inline Pixel8 Pixel8::fromPixel4f(const Pixel4f& p) { return fromInts(toInt(p.a), toInt(p.r), toInt(p.g), toInt(p.b)); }
+
+inline Pixel8 Pixel8::scale(float factor) const { return fromPixel4f(Pixel4f::fromPixel8(*this) * factor); }
 
 inline Pixel8 Pixel8::clamped(const Pixel4f& p, int lo, int hi) {
     const auto limit = [&](float v) { return std::min(std::max(toInt(v), lo), hi); };

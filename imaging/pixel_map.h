@@ -166,6 +166,16 @@ public:
         }
     }
 
+    /// The same down column `x` from `y` on.
+    void readColumn(int x, int y, std::span<T> out) const {
+        for (int done = 0, total = int(out.size()); done < total;) {
+            const PixelRun<T> run = columnSpanClipped(x, y + done, total - done);
+            const auto* from = reinterpret_cast<const std::byte*>(run.pixels ? run.pixels : &edgeColour_);
+            for (int i = 0; i < run.count; ++i) out[done + i] = *reinterpret_cast<const T*>(from + i * run.step);
+            done += run.count;
+        }
+    }
+
     // ---- Reading at fractional positions; defined in imaging/sampling.h
 
     /// The bilinear value at the rectangle's centre. Pixel centres lie at +0.5.
