@@ -39,7 +39,8 @@ EffectWindow::EffectWindow(Instance& instance, int frame) : instance_(instance),
         send(opening);
         showFrame(frame);
     } catch (...) {
-        close();
+        // Binding arbitrary data can fail before the plug-in has heard of the context and marked it as open.
+        if (context_.closed == 0) close();
         throw;
     }
 }
