@@ -30,6 +30,8 @@ struct Vec3 {
 
     static const Vec3 zero, one, unitX, unitY, unitZ;
 
+    static constexpr Vec3 fromVec2(Vec2 v) { return {v.x, v.y, 0}; }
+
     bool operator==(const Vec3&) const = default;
     constexpr Vec3 operator+(Vec3 v) const { return {x + v.x, y + v.y, z + v.z}; }
     constexpr Vec3 operator-(Vec3 v) const { return {x - v.x, y - v.y, z - v.z}; }

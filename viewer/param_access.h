@@ -11,6 +11,7 @@ class ParamAccess {
 public:
     /// The records of the event being handled. They are not valid beyond it.
     void setHostRecords(const HostCall& call, EventRecord* event);
+    HostCall hostCall() const { return {*in_, *out_, params_}; }
     InData* inputRecord() const { return in_; }
     OutData* outputRecord() const { return out_; }
     EventRecord* eventRecord() const { return event_; }

@@ -23,6 +23,8 @@ void ParamControl::refreshLinked() {
     }
 }
 
+int ParamControl::paramInt(int index, int unbound) const { return index ? viewer_->paramInt(index) : unbound; }
+
 float ParamControl::paramValue(int index, float unbound) const {
     return index ? float(viewer_->paramValue(index)) : unbound;
 }

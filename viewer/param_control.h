@@ -36,6 +36,7 @@ protected:
     void refreshLinked();
 
     /// The readers give `unbound` for index 0.
+    int paramInt(int index, int unbound = 0) const;
     float paramValue(int index, float unbound = 0) const;
     /// A parameter in percent, as a fraction.
     float fractionValue(int index, float unbound = 0) const;

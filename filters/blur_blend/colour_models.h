@@ -47,6 +47,19 @@ constexpr Hsv rgbToHsv(Rgb<int> c) {
     return {hue < 0 ? hue + Hsv::fullCircle : hue, saturation, max};
 }
 
+/// In each sixth of the hue circle one channel is highest (`v`), one lowest (`p`), and one falls (`q`) or rises (`t`).
+template <class T>
+constexpr Rgb<T> rgbInSector(int sector, T v, T p, T q, T t) {
+    switch (sector) {
+        case 0: return {v, t, p};
+        case 1: return {q, v, p};
+        case 2: return {p, v, t};
+        case 3: return {p, q, v};
+        case 4: return {t, p, v};
+        default: return {v, p, q};
+    }
+}
+
 constexpr Rgb<int> hsvToRgb(Hsv c) {
     const int v = c.v;
     if (c.s == 0) return {v, v, v};
@@ -55,14 +68,7 @@ constexpr Rgb<int> hsvToRgb(Hsv c) {
     const int p = (255 - c.s) * v / 255;
     const int q = (255 - c.s * f / 255) * v / 255;
     const int t = (255 - c.s * (255 - f) / 255) * v / 255;
-    switch (hue / Hsv::sector) {
-        case 0: return {v, t, p};
-        case 1: return {q, v, p};
-        case 2: return {p, v, t};
-        case 3: return {p, q, v};
-        case 4: return {t, p, v};
-        default: return {v, p, q};
-    }
+    return rgbInSector(hue / Hsv::sector, v, p, q, t);
 }
 
 /// The luma weights sum to 4095, so white has Y 254. Saved projects rely on that too.

@@ -79,7 +79,7 @@ public:
     void blend(int blendingGroup, const Map8& source);
     void processAlpha(int param, const Map8& source);
 
-    AbortRecord& abortRecord() { return abort_; }
+    HostAbortRecord& abortRecord() { return abort_; }
     bool stopped() const { return abort_.stopped(); }
 
     // ---- The end
