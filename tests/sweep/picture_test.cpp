@@ -1,7 +1,6 @@
 // Whatever the parameters, a render is safe, and its picture depends on nothing but them.
 #include <thread>
 
-#include "standin/param_text.h"
 #include "tests/sweep/sweep.h"
 
 namespace qv::sweep {
@@ -44,7 +43,7 @@ TEST_P(Sweep, GivesTheSamePictureInAllCircumstances) {
         }
     };
 
-    auto expected = renderAll({"three bands"});
+    const auto expected = renderAll({"three bands"});
     EXPECT_GE(2 * std::count_if(expected.begin(), expected.end(), [](const auto& p) { return p.has_value(); }),
               std::ssize(all))
         << "most scenarios run out of memory or time";
@@ -56,11 +55,6 @@ TEST_P(Sweep, GivesTheSamePictureInAllCircumstances) {
         expectSame(licence.variesWithBands ? renderAll({other.name, other.machine}) : expected, other);
     }
 
-    if (licence.ditherSwitch) {
-        const int index = findParam(*load(), licence.ditherSwitch);
-        for (Scenario& scenario : all) scenario.changes.push_back({index, 0});
-        expected = renderAll({"no dither"});
-    }
     const Circumstances partial{"a partial extent", {}, 0xFF, true};
     expectSame(licence.variesWithRegion ? renderAll({partial.name, {}, 0, true}) : expected, partial);
 }

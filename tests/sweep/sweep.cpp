@@ -33,7 +33,6 @@ std::vector<std::string> pluginNames() {
 Licence licenceOf(const std::string& plugin) {
     // Their random sequences start anew in each band and region.
     if (plugin == "Q_Scatter" || plugin == "Q_Refract") return {.variesWithBands = true, .variesWithRegion = true};
-    if (plugin == "Q_Ramp") return {.ditherSwitch = "Dithered"};
     // Without its reference frame, it takes the current one.
     if (plugin == "Q_Steady") return {.rendersWithoutCheckout = true};
     return {};

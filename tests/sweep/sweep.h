@@ -66,8 +66,6 @@ private:
 struct Licence {
     bool variesWithBands = false;
     bool variesWithRegion = false;
-    /// A checkbox that makes the pixels vary with the region while it is on.
-    const char* ditherSwitch = nullptr;
     bool rendersWithoutCheckout = false;
 };
 
