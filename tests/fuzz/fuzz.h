@@ -1,6 +1,8 @@
 // What the fuzz targets share.
 #pragma once
 
+#include <sanitizer/lsan_interface.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <span>
@@ -26,6 +28,7 @@ inline void require(bool holds, const char* what) {
 
 /// The one plug-in that makes use of all that a project stores. It stays loaded, as the fuzzer counts inside it.
 inline Plugin& ramp() {
+    const __lsan::ScopedDisabler neverSetDown;
     static Plugin& plugin = *new Plugin(findPlugin(pluginFolder(), "Q_Ramp"));
     return plugin;
 }
