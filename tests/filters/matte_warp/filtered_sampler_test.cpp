@@ -50,11 +50,14 @@ testing::AssertionResult nearColour(Pixel4f actual, Pixel4f expected) {
 }
 
 TEST(FilteredSampler, ReadsRunsAsTheMapReadsSinglePoints) {
-    const Map8 stored = noiseMap(30, 20);
+    const Map8 stored[] = {noiseMap(30, 20), noiseMap(3, 1), noiseMap(2, 2), noiseMap(1, 5)};
     const PointRow row = testPoints();
     const int count = row.points().count;
-    for (const EdgeMode mode : edgeModes) {
-        const Map8 map = awkwardView(stored, mode);
+    std::vector<Map8> maps;
+    for (const Map8& pixels : stored) {
+        for (const EdgeMode mode : edgeModes) maps.push_back(awkwardView(pixels, mode));
+    }
+    for (const Map8& map : maps) {
         std::vector<Pixel8> down(count), towardZero(count), bilinear(count);
         ColourRow colours(count);
         sampleNearest(map, row.points(), down.data());
@@ -62,7 +65,7 @@ TEST(FilteredSampler, ReadsRunsAsTheMapReadsSinglePoints) {
         sampleBilinear(map, row.points(), bilinear.data());
         sampleBilinear(map, row.points(), colours);
         for (int i = 0; i < count; ++i) {
-            SCOPED_TRACE(testing::Message() << "mode " << int(mode) << " at " << row.x[i] << ", " << row.y[i]);
+            SCOPED_TRACE(testing::Message() << "map " << &map - maps.data() << " at " << row.x[i] << ", " << row.y[i]);
             const float x = limitCoordinate(row.x[i]), y = limitCoordinate(row.y[i]);
             ASSERT_EQ(down[i], map.pixelOrEdge(floorToInt(x), floorToInt(y)));
             ASSERT_EQ(towardZero[i], map.pixelOrEdge(toInt(x), toInt(y)));
