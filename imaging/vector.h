@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "imaging/scalar.h"
+
 namespace qv {
 
 struct Vec2 {
@@ -17,6 +19,10 @@ struct Vec2 {
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     friend constexpr Vec2 operator*(float s, Vec2 v) { return v * s; }
     constexpr Vec2& operator+=(Vec2 v) { return *this = *this + v; }
+    constexpr Vec2 operator/(Vec2 v) const { return {x / v.x, y / v.y}; }
+    constexpr Vec2 negated() const { return {-x, -y}; }
+    /// A component of 0 stays 0.
+    Vec2 reciprocal() const { return {safeReciprocal(x), safeReciprocal(y)}; }
 
     constexpr float lengthSquared() const { return x * x + y * y; }
     float length() const { return std::sqrt(lengthSquared()); }

@@ -1,0 +1,69 @@
+#include "tests/support/reference_blur.h"
+#include "tests/support/rig.h"
+
+namespace qv::test {
+namespace {
+
+constexpr Size size{24, 16};
+const Picture input = noisePicture(size);
+
+HostColour reflected(int x, int y) {
+    return input.at(referenceIndex(x, size.width, EdgeMode::Reflect),
+                    referenceIndex(y, size.height, EdgeMode::Reflect));
+}
+
+TEST(Affine, TakesWholePixelsWhereTheTransformPutsThem) {
+    struct Case {
+        Settings settings;
+        std::function<HostColour(int x, int y)> expected;
+        int pixelAspect = 1;
+    };
+    const Case cases[] = {
+        {{"Position=15,6"}, [](int x, int y) { return reflected(x - 3, y + 2); }},
+        {{"Rotation=90"}, [](int x, int y) { return reflected(y + 4, 19 - x); }},
+        {{"Rotation=90", "Y Scale=-100"}, [](int x, int y) { return reflected(y + 4, x - 4); }},
+        {{"Rotation=90", "X Scale=50", "Y Scale=200"}, [](int x, int y) { return reflected(y + 4, 19 - x); }, 2},
+        {{"X Shear=45", "Position=12.5,8"}, [](int x, int y) { return reflected(x - y + 7, y); }},
+        {{"Y Shear=45", "Position=12,8.5"}, [](int x, int y) { return reflected(x, y - x + 11); }},
+    };
+    const Picture white(size, grey(255));
+    for (const auto& [settings, expected, pixelAspect] : cases) {
+        for (const std::string filtering : {"Low", "Medium", "High"}) {
+            SCOPED_TRACE(settings.back() + " " + filtering);
+            Rig rig("Q_Affine", input, {"Scale=100", "Filter Sharpness=400", "Filtering=" + filtering});
+            rig.set(settings).instance.options.pixelAspect = {pixelAspect, 1};
+            EXPECT_TRUE(samePicture(rig.render(), pictureOf(size, expected), {.levels = filtering != "Low"}));
+            if (filtering == "Low") continue;  // with a matte it truncates toward zero
+            EXPECT_TRUE(samePicture(rig.setLayer("Matte", white).render(), pictureOf(size, expected), {.levels = 1}));
+        }
+    }
+}
+
+TEST(Affine, AScaleOfZeroRepeatsTheCentre) {
+    const Picture result = Rig("Q_Affine", input, {"Scale=100", "X Scale=0", "Filtering=Low"}).render();
+    EXPECT_TRUE(samePicture(result, pictureOf(size, [](int, int y) { return input.at(12, y); })));
+}
+
+TEST(Affine, HighFiltersAReductionWhicheverWayItFaces) {
+    // A third of the size reads pixel centres, so only the pyramid can make grey of this.
+    const Picture board = pictureOf({32, 32}, [](int x, int y) { return grey((x + y) % 2 * 200); });
+    const auto render = [&](const std::string& setting) {
+        return Rig("Q_Affine", board, {"Scale=33.3333", setting}).render();
+    };
+    for (const std::string setting : {"Rotation=0", "Rotation=180", "Scale=-33.3333", "Filter Sharpness=0"})
+        EXPECT_TRUE(samePicture(render(setting), Picture(board.size(), grey(100)))) << setting;
+    EXPECT_TRUE(samePicture(render("Filter Sharpness=400"), render("Filtering=Medium")));
+}
+
+TEST(Affine, EachMatteValueBringsItsShareOfTheTransform) {
+    // A move of 511 pixels is one pixel a level.
+    const Picture source = noisePicture({600, 256});
+    const Picture matte = pictureOf(source.size(), [](int, int y) { return argb(255 - y, 0, 0, 0); });
+    Rig rig("Q_Affine", source, {"Scale=100", "Position=-211,128", "Filtering=Low", "Source Crops/X Method=Wrap"});
+    rig.setLayer("Matte", matte).set({"Matte Channel=Inverted Alpha"});
+    const auto expected = [&](int x, int y) { return source.at((x + y * 1023 / 510) % 600, y); };
+    EXPECT_TRUE(samePicture(rig.render(), pictureOf(source.size(), expected)));
+}
+
+}  // namespace
+}  // namespace qv::test
