@@ -14,6 +14,26 @@ constexpr int nextRandom15(std::uint32_t& state) {
     return static_cast<int>((state >> 16 & 0xFF) ^ (first >> 16 & 0xFF) << 7);
 }
 
+/// Takes a state past many numbers of `nextRandom15` at once: any run of its steps is one multiplication and one sum.
+class RandomSkip {
+public:
+    constexpr explicit RandomSkip(std::uint32_t count) {
+        std::uint32_t term = nextRandomState(nextRandomState(0));
+        std::uint32_t factor = nextRandomState(nextRandomState(1)) - term;
+        for (; count != 0; count /= 2, term += term * factor, factor *= factor) {
+            if (count % 2 == 0) continue;
+            factor_ *= factor;
+            term_ = term_ * factor + term;
+        }
+    }
+
+    constexpr std::uint32_t operator()(std::uint32_t state) const { return state * factor_ + term_; }
+
+private:
+    std::uint32_t factor_ = 1;
+    std::uint32_t term_ = 0;
+};
+
 /// A number below 2^31 that depends on `n` alone.
 constexpr std::uint32_t noiseHash(std::uint32_t n) {
     n ^= n << 13;
