@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host/param_list.h"
+#include "viewer/controls.h"
 
 namespace qv {
 
@@ -24,6 +25,15 @@ inline void addTransformParams(ParamList& params, const TransformOptions& option
     params.addFixedSliderParam("Scale", options.scale, scales);
     params.addFixedSliderParam("X Scale", 100, scales, ParamFlag::Collapsed);
     params.addFixedSliderParam("Y Scale", 100, scales, ParamFlag::Collapsed);
+}
+
+/// For a gizmo with the handles of all five.
+constexpr TransformBinding transformBinding(int first) {
+    return {.position = first + transform::Position,
+            .rotation = first + transform::Rotation,
+            .scale = first + transform::Scale,
+            .scaleX = first + transform::XScale,
+            .scaleY = first + transform::YScale};
 }
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 // Q_Shimmer: heat haze.
 #include "plugins/common/filtering.h"
 #include "plugins/common/groups.h"
+#include "plugins/common/scene.h"
 #include "plugins/stylise/shimmer/shimmer_operation.h"
 
 namespace qv::shimmer {
@@ -83,6 +84,13 @@ public:
         addCropsGroup(params, "Source Crops", EdgeMode::Reflect);
         addCropsGroup(params, "Matte Crops", EdgeMode::Reflect);
         return finishWithViewer(params);
+    }
+
+    Viewers buildViewer() override {
+        Scene scene(ViewerControl);
+        scene.addSourceTab(SourceCrops);
+        scene.addMatteTab(Matte, MatteCrops);
+        return scene.finish();
     }
 
     HostError render(const HostCall& call) override {

@@ -2,6 +2,7 @@
 #include "filters/matte_warp/warp_renderer.h"
 #include "plugins/common/filtering.h"
 #include "plugins/common/groups.h"
+#include "plugins/common/scene.h"
 #include "plugins/common/transform_params.h"
 #include "plugins/tools/affine/affine_field.h"
 #include "plugins/tools/affine/affine_renderer.h"
@@ -79,6 +80,14 @@ public:
         addCropsGroup(params, "Source Crops", EdgeMode::Reflect);
         addCropsGroup(params, "Matte Crops", EdgeMode::Reflect);
         return finishWithViewer(params);
+    }
+
+    Viewers buildViewer() override {
+        Scene scene(ViewerControl);
+        scene.floating().gizmo("xfm1", transformBinding(Position));
+        scene.addSourceTab(SourceCrops);
+        scene.addMatteTab(Matte, MatteCrops);
+        return scene.finish();
     }
 
     HostError render(const HostCall& call) override {

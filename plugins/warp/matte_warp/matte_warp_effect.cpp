@@ -2,6 +2,7 @@
 #include "filters/blur_blend/box_blur.h"
 #include "plugins/common/filtering.h"
 #include "plugins/common/groups.h"
+#include "plugins/common/scene.h"
 #include "plugins/common/transform_params.h"
 #include "plugins/warp/matte_warp/matte_extract.h"
 #include "plugins/warp/matte_warp/matte_warp_operation.h"
@@ -106,6 +107,14 @@ public:
         addCropsGroup(params, "Source Crops", EdgeMode::Reflect);
         addCropsGroup(params, "Matte Crops", EdgeMode::Reflect);
         return finishWithViewer(params);
+    }
+
+    Viewers buildViewer() override {
+        Scene scene(ViewerControl);
+        scene.centred().gizmo("xfm1", transformBinding(Deformation));
+        scene.addSourceTab(SourceCrops);
+        scene.addMatteTab(Matte, MatteCrops);
+        return scene.finish();
     }
 
     HostError render(const HostCall& call) override {

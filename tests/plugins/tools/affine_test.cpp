@@ -1,3 +1,4 @@
+#include "standin/effect_window.h"
 #include "tests/support/reference_blur.h"
 #include "tests/support/rig.h"
 
@@ -63,6 +64,17 @@ TEST(Affine, EachMatteValueBringsItsShareOfTheTransform) {
     rig.setLayer("Matte", matte).set({"Matte Channel=Inverted Alpha"});
     const auto expected = [&](int x, int y) { return source.at((x + y * 1023 / 510) % 600, y); };
     EXPECT_TRUE(samePicture(rig.render(), pictureOf(source.size(), expected)));
+}
+
+TEST(Affine, TheGizmoCarriesTheCentreOfTheSource) {
+    // At this size the preview is the frame itself, one pixel in and below the tabs.
+    Rig rig("Q_Affine", Picture({248, 124}), {"Position=60,40"});
+    standin::EffectWindow window(rig.instance);
+    const HostRect frame = window.frameOf(35);
+    const auto at = [&](int x, int y) { return standin::Position{frame.left + 1 + x, frame.top + 16 + y}; };
+    EXPECT_EQ(window.drag(at(60, 40), at(120, 70)), std::set<int>{3});
+    EXPECT_EQ(window.drag(at(120 - 27, 70 + 27), at(120 - 27, 70)), std::set<int>{4});
+    EXPECT_EQ(window.drag(at(120, 70), at(60, 40)), std::set<int>{3});
 }
 
 }  // namespace

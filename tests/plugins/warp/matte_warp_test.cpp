@@ -1,3 +1,4 @@
+#include "standin/effect_window.h"
 #include "tests/support/reference_blur.h"
 #include "tests/support/rig.h"
 
@@ -100,6 +101,17 @@ TEST(MatteWarp, HighAveragesWhatTheDeformationShrinks) {
     const Picture board = pictureOf({32, 32}, [](int x, int y) { return grey((x + y) % 2 * 200); });
     Rig rig("Q_MatteWarp", board, {"Deformation Controls/Scale=33.3333"});
     EXPECT_TRUE(samePicture(rig.setLayer("Matte", white).render(), Picture(board.size(), grey(100))));
+}
+
+TEST(MatteWarp, TheGizmoDragsTheDeformedPictureAlong) {
+    // At this size the preview is the frame itself.
+    const Picture source = noisePicture({248, 124});
+    Rig rig("Q_MatteWarp", source, plain);
+    standin::EffectWindow window(rig.setLayer("Matte", white).instance);
+    const HostRect frame = window.frameOf(52);
+    const standin::Position centre{frame.left + 125, frame.top + 75};
+    EXPECT_EQ(window.drag(centre, {centre.x + 20, centre.y + 10}), std::set<int>{16});
+    EXPECT_EQ(rig.render().at(120, 60), source.at(100, 50));
 }
 
 }  // namespace
