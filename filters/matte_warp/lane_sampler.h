@@ -54,6 +54,9 @@ void put(simd::Group<N> group, SampleTarget out, Ints<N> pixels) {
 /// `limitCoordinate` in every lane.
 template <class V>
 V limited(V position) {
+    // A branch that is foreseen, unlike the limiting itself, does not hold up the reads that wait for the position.
+    if (simd::all(position * position < 0x1p60f)) [[likely]]
+        return position;
     return simd::clamp(position == position ? position : 0, -0x1p30f, 0x1p30f);
 }
 
@@ -86,15 +89,16 @@ private:
         return index | (index < axis_.first) | (index > axis_.last);  // a true lane is `Axis::outside`
     }
 
-    /// There is no vector division of integers. In floats the quotient is off by one at most, and the rest is exact.
+    /// There is no vector division of integers. In floats the nearest quotient leaves an exact rest below a period.
     Ints<N> phaseOf(Ints<N> distance) const {
         constexpr int exactInFloats = 1 << 22;
         if (simd::any((distance > exactInFloats) | (distance < -exactInFloats))) [[unlikely]]
             distance %= period_;
         const Floats<N> exact = simd::convert<float>(distance);
-        const Floats<N> periods = simd::convert<float>(simd::floorToInt(exact * frequency_));
+        constexpr float dropsFraction = 0x1.8p23f;
+        const Floats<N> periods = exact * frequency_ + dropsFraction - dropsFraction;
         const Ints<N> phase = simd::convert<std::int32_t>(exact - periods * float(period_));
-        return phase + (period_ & (phase < 0)) - (period_ & (phase >= period_));
+        return phase + (period_ & (phase < 0));
     }
 
     /// The second half of a reflecting axis's period runs backwards.
