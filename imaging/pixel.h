@@ -83,6 +83,8 @@ struct Pixel4f {
     constexpr Pixel4f operator+(const Pixel4f& p) const { return {a + p.a, r + p.r, g + p.g, b + p.b}; }
     constexpr Pixel4f operator-(const Pixel4f& p) const { return {a - p.a, r - p.r, g - p.g, b - p.b}; }
     constexpr Pixel4f operator*(float f) const { return {a * f, r * f, g * f, b * f}; }
+    constexpr Pixel4f operator/(float f) const { return {a / f, r / f, g / f, b / f}; }
+    constexpr Pixel4f& operator+=(const Pixel4f& p) { return *this = *this + p; }
     static constexpr Pixel4f lerp(const Pixel4f& from, const Pixel4f& to, float t) { return from + (to - from) * t; }
 
     constexpr float colourSum() const { return r + g + b; }

@@ -17,6 +17,7 @@ constexpr int nextRandom15(std::uint32_t& state) {
 /// Takes a state past many numbers of `nextRandom15` at once: any run of its steps is one multiplication and one sum.
 class RandomSkip {
 public:
+    constexpr RandomSkip() = default;
     constexpr explicit RandomSkip(std::uint32_t count) {
         std::uint32_t term = nextRandomState(nextRandomState(0));
         std::uint32_t factor = nextRandomState(nextRandomState(1)) - term;
@@ -33,6 +34,9 @@ private:
     std::uint32_t factor_ = 1;
     std::uint32_t term_ = 0;
 };
+
+/// The next number of the sequence, scaled to [0, 1].
+constexpr float nextRandomUnit(std::uint32_t& state) { return float(nextRandom15(state)) * (1.0f / 32767); }
 
 /// A number below 2^31 that depends on `n` alone.
 constexpr std::uint32_t noiseHash(std::uint32_t n) {

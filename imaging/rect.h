@@ -42,6 +42,7 @@ struct Rect {
 
     bool operator==(const Rect&) const = default;
     constexpr bool empty() const { return x.empty() || y.empty(); }
+    constexpr bool contains(int column, int row) const { return x.contains(column) && y.contains(row); }
     constexpr Rect widened(int marginX, int marginY) const { return {x.widened(marginX), y.widened(marginY)}; }
     constexpr Rect clampedTo(const Rect& limits) const { return {x.clampedTo(limits.x), y.clampedTo(limits.y)}; }
     constexpr Rect fittedTo(const Rect& extent) const { return {x.fittedTo(extent.x), y.fittedTo(extent.y)}; }

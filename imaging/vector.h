@@ -27,6 +27,13 @@ struct Vec2 {
     constexpr float lengthSquared() const { return x * x + y * y; }
     float length() const { return std::sqrt(lengthSquared()); }
     static constexpr Vec2 lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
+
+    /// A zero vector stays zero.
+    Vec2 normalised() const {
+        const float l = length();
+        return l == 0 ? *this : Vec2{x / l, y / l};
+    }
+    void normalise() { *this = normalised(); }
 };
 
 inline constexpr Vec2 Vec2::zero{0, 0}, Vec2::one{1, 1}, Vec2::unitX{1, 0}, Vec2::unitY{0, 1};
@@ -42,7 +49,10 @@ struct Vec3 {
     constexpr Vec3 operator+(Vec3 v) const { return {x + v.x, y + v.y, z + v.z}; }
     constexpr Vec3 operator-(Vec3 v) const { return {x - v.x, y - v.y, z - v.z}; }
     constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
+    constexpr Vec3& operator/=(float s) { return *this = {x / s, y / s, z / s}; }
+    constexpr Vec3 negated() const { return {-x, -y, -z}; }
 
+    constexpr Vec3 cross(Vec3 v) const { return {y * v.z - z * v.y, z * v.x - x * v.z, x * v.y - y * v.x}; }
     constexpr float dot(Vec3 v) const { return x * v.x + y * v.y + z * v.z; }
     constexpr float lengthSquared() const { return dot(*this); }
     float length() const { return std::sqrt(lengthSquared()); }
