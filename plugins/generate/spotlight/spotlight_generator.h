@@ -1,0 +1,56 @@
+// Photographs a `LightCone` with a pinhole camera, and colours what it sees.
+#pragma once
+
+#include "filters/matte_warp/filter_mode.h"
+#include "imaging/operation.h"
+#include "plugins/generate/spotlight/light_cone.h"
+
+namespace qv::spotlight {
+
+/// Lengths are in pixels; angles and factors are those of a `Lamp`.
+struct SpotlightSettings {
+    Vec2 position;  ///< from the centre of the frame
+    float azimuth;
+    float elevation;
+    float halfAngle;
+    float radius;
+    float softness;
+    float strength;
+    bool showsDisc;
+    FilterLevel filtering;  ///< 1, 4 or 9 rays a pixel
+    bool straightColour;
+};
+
+class SpotlightGenerator final : public Generator<Map8> {
+public:
+    explicit SpotlightGenerator(const SpotlightSettings& settings) : settings_(settings) {}
+
+    // Only light has alpha, so that of these colours is not used.
+    void setBackgroundColour(Pixel8 colour) { background_ = Pixel4f::fromPixel8(colour.withAlpha(0)); }
+    /// Bright light has the beam's colour, faint light the corona's.
+    void setBeamColour(Pixel8 colour) { beam_ = Pixel4f::fromPixel8(colour.withAlpha(255)); }
+    void setCoronaColour(Pixel8 colour) { corona_ = Pixel4f::fromPixel8(colour.withAlpha(255)); }
+
+private:
+    class Strip;
+
+    void start(Map8& map) override;
+    void processBand(Map8& map) override;
+
+    void renderRows(Map8& map) const;
+    void renderRowsFiltered(Map8& map, int raysPerSide) const;
+
+    /// The rays of pixels lie on a lattice with `raysPerSide - 1` steps to a pixel, its corners on theirs.
+    void addLight(Strip& strip, int x, int y, int latticeRow, int raysPerSide) const;
+    Pixel4f lightColour(float intensity, std::uint32_t randomState) const;
+    void develop(const Strip& strip, int rayCount, std::span<Pixel8> pixels) const;
+
+    SpotlightSettings settings_;
+    Pixel4f background_{}, beam_{}, corona_{};
+
+    LightCone cone_;
+    Point centre_{};
+    float focalLength_ = 0;
+};
+
+}  // namespace qv::spotlight
