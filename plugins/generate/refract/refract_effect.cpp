@@ -1,6 +1,7 @@
 // Q_Refract: the light that rippling water throws onto the floor below it.
 #include "plugins/common/groups.h"
 #include "plugins/common/render.h"
+#include "plugins/common/scene.h"
 #include "plugins/common/straight_colour.h"
 #include "plugins/generate/refract/refract_generator.h"
 
@@ -68,6 +69,8 @@ public:
         addBlendingGroup(params, {.offersComposite = true});
         return finishWithViewer(params);
     }
+
+    Viewers buildViewer() override { return Scene(ViewerControl).finish(); }
 
     HostError render(const HostCall& call) override {
         Render render(call);

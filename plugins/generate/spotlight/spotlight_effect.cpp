@@ -2,6 +2,7 @@
 #include "plugins/common/filtering.h"
 #include "plugins/common/groups.h"
 #include "plugins/common/render.h"
+#include "plugins/common/scene.h"
 #include "plugins/common/straight_colour.h"
 #include "plugins/generate/spotlight/spotlight_generator.h"
 
@@ -76,6 +77,14 @@ public:
         addProcessAlphaParam(params, AlphaMode::Yes);
         addBlendingGroup(params, {.offersComposite = true});
         return finishWithViewer(params);
+    }
+
+    Viewers buildViewer() override {
+        Scene scene(ViewerControl);
+        const Place lamp = scene.floating().gizmo("xfm1", {.position = Position});
+        lamp.beam("beam2", {.rotation = Rotation, .elevation = Elevation});
+        scene.addSourceTab();
+        return scene.finish();
     }
 
     HostError render(const HostCall& call) override {

@@ -1,6 +1,7 @@
 // Q_Charcoal: a drawing of outlines and hatching.
 #include "plugins/common/groups.h"
 #include "plugins/common/render.h"
+#include "plugins/common/scene.h"
 #include "plugins/stylise/charcoal/charcoal_operation.h"
 
 namespace qv::charcoal {
@@ -102,6 +103,12 @@ public:
         addBlendingGroup(params);
         addCropsGroup(params, "Source Crops", EdgeMode::Reflect);
         return finishWithViewer(params);
+    }
+
+    Viewers buildViewer() override {
+        Scene scene(ViewerControl);
+        scene.addSourceTab(SourceCrops);
+        return scene.finish();
     }
 
     HostError render(const HostCall& call) override {
