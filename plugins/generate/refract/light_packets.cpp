@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "imaging/row_reader.h"
-
 namespace qv::refract {
 namespace {
 
@@ -27,8 +25,8 @@ PacketTracer::PacketTracer(const VectorMap& slopes, int samples) : slopes_(slope
 }
 
 PointBatch PacketTracer::slopesFrom(int x, int y) const {
-    RowReader<Vec2> reader(slopes_, {x, x + batchSize});
-    const Vec2* row = reader.row(y);
+    Vec2 row[batchSize];
+    slopes_.readRow(x, y, row);
     PointBatch slopes;
     for (int i = 0; i < batchSize; ++i) slopes.set(i, row[i]);
     return slopes;

@@ -22,8 +22,7 @@ LightCone::LightCone(const Lamp& lamp)
       apexDistance_(lamp.diameter * 0.5f / tangent(lamp.halfAngle)),
       softness_(lamp.softness),
       strength_(lamp.strength * lamp.diameter) {
-    // Aiming at a point settles by its rounding whether a lamp seen exactly edge-on, as at the defaults, shows its
-    // disc.
+    // A lamp may be seen exactly edge-on, as at the defaults. The rounding of `aim` then says if its disc shows.
     const Vec3 target = lamp.position + directionOf(lamp) * 100;
     const Vec3 aim = target - lamp.position;
     if (lamp.showsDisc && lamp.position.dot(aim) < 0) discDistance_ = apexDistance_;

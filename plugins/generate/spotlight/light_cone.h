@@ -1,5 +1,4 @@
-// The beam of a spotlight: a cone whose apex lies behind the lamp's disc, and how bright each ray from the eye finds
-// it.
+// The beam of a spotlight, a cone with its apex behind the lamp, and how bright each ray from the eye finds it.
 //
 // The eye is at the origin and looks along +z; x grows to the right and y downwards. All that concerns a ray is inline
 // and free of library calls, so that a loop over rays is vectorised.

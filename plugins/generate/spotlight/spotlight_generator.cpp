@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "imaging/random.h"
+#include "imaging/simd_maths.h"
 #include "plugins/common/straight_colour.h"
 
 namespace qv::spotlight {
@@ -14,13 +15,11 @@ constexpr float lampDepth = 100;
 
 constexpr int stripWidth = 64;
 
-/// 1 - exp(-intensity), to within 1e-5: the series for a 64th of the exponent, squared six times.
-float exposure(float intensity) {
-    constexpr float saturated = 18;  // from here on the result rounds to 1
-    const float x = (intensity < saturated ? intensity : saturated) * (-1.0f / 64);
-    float remaining = 1 + x * (1 + x * (1.0f / 2 + x * (1.0f / 6 + x * (1.0f / 24))));
-    for (int i = 0; i < 6; ++i) remaining *= remaining;
-    return 1 - remaining;
+/// Turns a strip's intensities into exposures, which run from 0 to 1.
+template <int Lanes>
+void expose(float* light) {
+    for (int i = 0; i < stripWidth; i += Lanes)
+        simd::store(light + i, 1 - simd::exp(-simd::load<simd::Floats<Lanes>>(light + i)));
 }
 
 /// Calls `work(index, columns)` for each strip of a row.
@@ -118,25 +117,25 @@ void SpotlightGenerator::addLight(Strip& strip, int x, int y, int latticeRow, in
         // Every ray has a dither of its own, whichever band or strip it falls in.
         const std::uint32_t line = noiseHash(std::uint32_t(y) * 9 + latticeRow * 3 + latticeColumn);
 
-        simd::dispatch([&] {
+        simd::dispatch([&](auto lanes) {
             const LightCone cone = cone_;
             int candidates = 0;
             for (int i = 0; i < stripWidth; ++i) candidates += cone.mayLight(ray(i));
             if (candidates == 0) return;
 
-            float intensity[stripWidth];
-            for (int i = 0; i < stripWidth; ++i) intensity[i] = cone.intensity(ray(i));
+            float light[stripWidth];
+            for (int i = 0; i < stripWidth; ++i) light[i] = cone.intensity(ray(i));
+            expose<lanes>(light);
             QV_INDEPENDENT_ITERATIONS
-            for (int i = 0; i < stripWidth; ++i) strip.add(i, lightColour(intensity[i], noiseHash(line + x + i)));
+            for (int i = 0; i < stripWidth; ++i) strip.add(i, lightColour(light[i], noiseHash(line + x + i)));
         });
     }
 }
 
-Pixel4f SpotlightGenerator::lightColour(float intensity, std::uint32_t randomState) const {
-    const float t = exposure(intensity);
+Pixel4f SpotlightGenerator::lightColour(float exposure, std::uint32_t randomState) const {
     const float dither = nextRandomUnit(randomState) * 2 - 1;
-    return perChannel(beam_, corona_,
-                      [=](float beam, float corona) { return t * (t * beam + (1 - t) * corona + dither); });
+    const auto mix = [=](float beam, float corona) { return exposure * beam + (1 - exposure) * corona + dither; };
+    return perChannel(beam_, corona_, mix) * exposure;
 }
 
 void SpotlightGenerator::develop(const Strip& strip, int rayCount, std::span<Pixel8> pixels) const {

@@ -42,7 +42,7 @@ private:
 
     /// The rays of pixels lie on a lattice with `raysPerSide - 1` steps to a pixel, its corners on theirs.
     void addLight(Strip& strip, int x, int y, int latticeRow, int raysPerSide) const;
-    Pixel4f lightColour(float intensity, std::uint32_t randomState) const;
+    Pixel4f lightColour(float exposure, std::uint32_t randomState) const;
     void develop(const Strip& strip, int rayCount, std::span<Pixel8> pixels) const;
 
     SpotlightSettings settings_;
