@@ -36,10 +36,6 @@ Footprints footprintsOf(const PointBatch& points, float amount) {
 
 void Splatter::add(const PointBatch& points, int count, float amount) {
     const Footprints prints = footprintsOf(points, amount);
-    const auto addToRow = [](float* cells, Axis::Neighbours x, float left, float right) {
-        cells[x.lower] += left;
-        cells[x.upper] += right;
-    };
 
     // Nearly all points have their four cells in one square, and need no wrapping.
     const Rect squares{{0, map_.width() - 1}, {rows_.first, rows_.end - 1}};
@@ -50,15 +46,21 @@ void Splatter::add(const PointBatch& points, int count, float amount) {
         const int row = prints.row[i];
         if (squares.contains(column, row)) [[likely]] {
             float* const corner = cells + row * stride + column;
-            addToRow(corner, {0, 1}, prints.upperLeft[i], prints.upperRight[i]);
-            addToRow(corner + stride, {0, 1}, prints.lowerLeft[i], prints.lowerRight[i]);
+            // Not row by row: two cells added as a pair would stall on the pair stored just before, which overlaps.
+            corner[0] += prints.upperLeft[i];
+            corner[stride] += prints.lowerLeft[i];
+            corner[1] += prints.upperRight[i];
+            corner[stride + 1] += prints.lowerRight[i];
         } else {
             const Axis::Neighbours x = map_.xAxis.neighbours(column);
             const Axis::Neighbours y = map_.yAxis.neighbours(row);
-            if (rows_.contains(y.lower))
-                addToRow(cells + y.lower * stride, x, prints.upperLeft[i], prints.upperRight[i]);
-            if (rows_.contains(y.upper))
-                addToRow(cells + y.upper * stride, x, prints.lowerLeft[i], prints.lowerRight[i]);
+            const auto addToRow = [&](int index, float left, float right) {
+                if (!rows_.contains(index)) return;
+                cells[index * stride + x.lower] += left;
+                cells[index * stride + x.upper] += right;
+            };
+            addToRow(y.lower, prints.upperLeft[i], prints.upperRight[i]);
+            addToRow(y.upper, prints.lowerLeft[i], prints.lowerRight[i]);
         }
     }
 }
