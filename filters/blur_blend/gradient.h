@@ -1,22 +1,30 @@
 // The slopes of a height field.
 #pragma once
 
+#include <functional>
+
 #include "imaging/operation.h"
 
 namespace qv {
 
-/// The differences between each pixel's right and left neighbours and its lower and upper ones. They are not halved.
+/// The band loop for work on slopes: `dst` gets `f` of the differences between each pixel's right and left neighbours
+/// and its lower and upper ones. They are not halved.
+template <class T, class F>
+void transformSlopes(const ProcessState& run, PixelMap<T>& dst, F f, const FloatMap& heights) {
+    const auto neighbour = [&](int dx, int dy) {
+        FloatMap view = heights.view();
+        view.setOrigin(heights.xAxis.origin - dx, heights.yAxis.origin - dy);
+        return view;
+    };
+    const auto ofNeighbours = [f](float left, float right, float above, float below) {
+        return f(Vec2{right - left, below - above});
+    };
+    run.transformBand(dst, ofNeighbours, neighbour(-1, 0), neighbour(1, 0), neighbour(0, -1), neighbour(0, 1));
+}
+
 class GradientOperation final : public Operation<FloatMap, VectorMap> {
     void processBand(const FloatMap& src, VectorMap& dst) override {
-        const auto neighbour = [&](int dx, int dy) {
-            FloatMap view = src.view();
-            view.setOrigin(src.xAxis.origin - dx, src.yAxis.origin - dy);
-            return view;
-        };
-        const auto slope = [](float left, float right, float above, float below) {
-            return Vec2{right - left, below - above};
-        };
-        transformBand(dst, slope, neighbour(-1, 0), neighbour(1, 0), neighbour(0, -1), neighbour(0, 1));
+        transformSlopes(*this, dst, std::identity(), src);
     }
 };
 

@@ -23,7 +23,7 @@ public:
     explicit CharcoalOperation(const CharcoalSettings& settings) : settings_(settings) {}
 
 private:
-    enum class Stage { Outlines, Shading, Composite };
+    enum class Stage { OutlineNormals, Outlines, ShadeNormals, Shading, Composite };
 
     void start(const Map8& src, Map8& dst) override;
     void beginStage(const Map8& src, Map8& dst) override;
@@ -31,6 +31,7 @@ private:
     void finish(const Map8& src, Map8& dst) override;
 
     void blurTones(float softness, FloatMap& into);
+    void findNormals(const FloatMap& tones);
     void drawOutlineStrokes();
     void drawShadeStrokes();
     void composite(Map8& dst) const;
@@ -42,6 +43,7 @@ private:
     // All lie at the origin, with the destination's size and the source's edge modes.
     FloatMap grey_;  ///< blurred for the shading, once the outlines have their copy
     FloatMap outlineTones_;
+    NormalMap normals_;
     FloatMap ink_;
 };
 

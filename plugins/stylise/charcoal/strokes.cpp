@@ -1,17 +1,11 @@
 #include "plugins/stylise/charcoal/strokes.h"
 
-#include <array>
 #include <vector>
 
 #include "imaging/random.h"
-#include "plugins/stylise/charcoal/pen.h"
-#include "plugins/stylise/charcoal/relief.h"
 
 namespace qv::charcoal {
 namespace {
-
-/// Either half of a stroke has at most this many steps, of at most one row each.
-int halfLength(const StrokeSettings& settings) { return toInt(settings.length * 0.5f); }
 
 /// A pixel's number below 2^31. Of its tone and its place, the seeding gives one no weight.
 class Chance {
@@ -26,98 +20,121 @@ public:
         return noiseHash(base_ + x * perColumn_ + y * perRow_ + toInt(perTone_ * tone));
     }
 
+    /// Sets `flags` to 1 where a pixel of row `y` starts a stroke, else to 0.
+    void flagStarts(std::span<int> flags, const float* tones, int y, float separation) const {
+        const float bar = 255 / separation * 0x1p31f;
+        const Chance chance = *this;  // the compiler cannot tell that storing a flag leaves the original alone
+        for (int x = 0; x < int(flags.size()); ++x) flags[x] = float(int(chance(x, y, tones[x]))) * tones[x] <= bar;
+    }
+
 private:
     std::uint32_t base_, perColumn_, perRow_;
     float perTone_;
 };
 
-/// Sets a flag for each of `width` pixels of row `y`, which is `rows[1]` and has a pixel more at either end.
-template <class Filter>
-void flagStarts(int* flags, int width, int y, std::array<const float*, 3> rows, Chance chance, float bar,
-                Filter mayStart) {
-    const auto [above, row, below] = rows;
-    QV_INDEPENDENT_ITERATIONS
-    for (int x = 0; x < width; ++x) {
-        const bool chosen = float(int(chance(x, y, row[x]))) * row[x] <= bar;
-        flags[x] = chosen & mayStart(Neighbourhood{row[x - 1], row[x + 1], above[x], below[x]});
-    }
-}
+/// Lays ink on some rows of the sheet, and leaves marks that fall in others to other pens.
+class Pen {
+public:
+    Pen(FloatMap& sheet, Interval rows, float pressure) : sheet_(sheet), rows_(rows), pressure_(pressure) {}
 
-Pen penFor(const ProcessState& run, const StrokeSettings& settings, FloatMap& ink) {
+    /// The cell under a point; beyond the sheet, its edge modes say which, if any.
+    std::optional<Point> cellAt(Vec2 at) const {
+        const Point cell{toInt(at.x), toInt(at.y)};
+        if (Rect::ofSize(sheet_.width(), sheet_.height()).contains(cell.x, cell.y)) [[likely]]
+            return cell;
+        return sheet_.resolvePoint(cell.x, cell.y);
+    }
+
+    void mark(Point cell) const {
+        if (rows_.contains(cell.y)) *sheet_.pixelAddress(cell.x, cell.y) += pressure_;
+    }
+
+    /// `count` marks, a step apart.
+    void line(Vec2 from, Vec2 step, int count) const {
+        for (int i = 0; i < count; ++i, from += step) {
+            if (const auto cell = cellAt(from)) mark(*cell);
+        }
+    }
+
+    /// Up to `count` marks along the contour, until the ground is flatter than `flattest`. `way` is 1 or -1.
+    void contour(const NormalMap& normals, Vec2 from, float way, int count, float flattest) const {
+        for (int i = 0; i < count; ++i) {
+            const auto cell = cellAt(from);
+            if (!cell) return;
+            const Normal& normal = *normals.pixelAddress(cell->x, cell->y);
+            if (normal.flatness > flattest) return;
+            mark(*cell);
+            from += normal.along() * way;
+        }
+    }
+
+private:
+    FloatMap& sheet_;
+    Interval rows_;
+    float pressure_;
+};
+
+/// Either half of a stroke has at most this many steps, of at most one row each.
+int halfLength(const StrokeSettings& settings) { return toInt(settings.length * 0.5f); }
+
+/// The rows from which a stroke may reach `rows`, each once. Those beyond the sheet stand for rows at its other end.
+Interval rowsWithinReach(Interval rows, int steps, const Axis& axis) {
     // The rounding of thousands of steps may add up to a few rows.
-    const int steps = halfLength(settings);
-    return {ink, settings.pressure, run.threadBand(), steps + steps / 64 + 1};
-}
-
-/// `way` is 1 or -1.
-void followContour(Pen& pen, const FloatMap& tones, Vec2 at, float way, int steps, float flattest) {
-    for (int i = 0; i < steps; ++i) {
-        const auto pixel = tones.resolvePoint(toInt(at.x), toInt(at.y));
-        if (!pixel) return;
-        const Normal normal = normalAt(tones, *pixel);
-        if (normal.flatness > flattest) return;
-        pen.mark(pixel->x, pixel->y);
-        at += normal.along() * way;
-    }
+    const Interval widened = rows.widened(steps + steps / 64 + 1);
+    if (axis.edgeMode != EdgeMode::Wrap) return widened.clampedTo(axis.extent());
+    return widened.size() < axis.size ? widened : axis.extent();
 }
 
 }  // namespace
 
-/// Calls `draw(pixel)` wherever chance starts a stroke and `mayStart(neighbourhood)` agrees.
+/// Calls `draw(start, normal, chance)` wherever chance starts a stroke and `mayStart(normal)` agrees.
 template <class Filter, class Draw>
 void Strokes::forEachStart(Filter mayStart, Draw draw) const {
-    const int width = tones_.width();
+    if (run_.threadBand().empty()) return;
+    const Interval rows = rowsWithinReach(run_.threadBand(), halfLength(settings_), tones_.yAxis);
     const Chance chance(seeding_, settings_.softness);
-    const float bar = 255 / settings_.separation * 0x1p31f;
-    RowReader<float> upperRows(tones_, {0, width}), rows(tones_, {-1, width + 1}), lowerRows(tones_, {0, width});
-    std::vector<int> buffer(width);
+    std::vector<int> flags(tones_.width()), columns(tones_.width());
 
-    run_.forEachRow([&](int y) {
-        int* const starts = buffer.data();
-        const std::array around{upperRows.row(y - 1), rows.row(y) + 1, lowerRows.row(y + 1)};
-        simd::dispatch([&] { flagStarts(starts, width, y, around, chance, bar, mayStart); });
-        // Flags become a list of columns without a branch, which chance would make unpredictable.
-        int count = 0;
-        for (int x = 0; x < width; ++x) {
-            const int flag = starts[x];
-            starts[count] = x;
-            count += flag;
+    for (int row = rows.first; row < rows.end && !run_.poll(); ++row) {
+        const int y = tones_.yAxis.resolve(row);
+        const float* tones = tones_.pixelAddress(0, y);
+        const Normal* normals = normals_.pixelAddress(0, y);
+        simd::dispatch([&] { chance.flagStarts(flags, tones, y, settings_.separation); });
+
+        // Flags become a list without a branch, which chance would make unpredictable.
+        std::size_t count = 0;
+        for (std::size_t x = 0; x < flags.size(); ++x) {
+            columns[count] = int(x);
+            count += flags[x] & int(mayStart(normals[x]));
         }
-        for (int i = 0; i < count; ++i) draw(Point{starts[i], y});
-    });
+        for (const int x : std::span(columns).first(count))
+            draw(Vec2{float(x), float(y)}, normals[x], chance(x, y, tones[x]));
+    }
 }
 
 void Strokes::drawOutlines() const {
-    Pen pen = penFor(run_, settings_, ink_);
-    const auto isSteep = [threshold = settings_.threshold](const Neighbourhood& n) {
-        return n.flatness() <= threshold;
+    const Pen pen(ink_, run_.threadBand(), settings_.pressure);
+    const auto isEdge = [threshold = settings_.threshold](const Normal& normal) {
+        return normal.flatness <= threshold;
     };
-    forEachStart(isSteep, [&](Point pixel) {
-        const float flatness = normalAt(tones_, pixel).flatness;
-        const int steps = toInt((1 - flatness) * settings_.length * 0.5f);
-        const float flattest = std::min(settings_.threshold, 1.2f * flatness);
-        for (const float way : {1.0f, -1.0f})
-            followContour(pen, tones_, {float(pixel.x), float(pixel.y)}, way, steps, flattest);
+    forEachStart(isEdge, [&](Vec2 start, const Normal& normal, std::uint32_t /*chance*/) {
+        const int steps = toInt((1 - normal.flatness) * settings_.length * 0.5f);
+        const float flattest = std::min(settings_.threshold, 1.2f * normal.flatness);
+        for (const float way : {1.0f, -1.0f}) pen.contour(normals_, start, way, steps, flattest);
     });
 }
 
 void Strokes::drawShading(bool blankFlat) const {
-    Pen pen = penFor(run_, settings_, ink_);
+    const Pen pen(ink_, run_.threadBand(), settings_.pressure);
     const int steps = halfLength(settings_);
-    const float flat = 1 - settings_.threshold;
-    const auto hatching = [this, chance = Chance(seeding_, settings_.softness)](Point pixel) {
-        std::uint32_t state = chance(pixel.x, pixel.y, *tones_.pixelAddress(pixel.x, pixel.y));
-        return Vec2{1, nextRandom15(state) % 2 == 0 ? 1.0f : -1.0f};
-    };
-    const float startsBelow = blankFlat ? flat : std::numeric_limits<float>::infinity();
-    forEachStart([=](const Neighbourhood& n) { return n.flatness() < startsBelow; },
-                 [&](Point pixel) {
-                     const Normal normal = normalAt(tones_, pixel);
-                     const Vec2 step = normal.flatness < flat ? normal.along() : hatching(pixel);
-                     const Vec2 start{float(pixel.x), float(pixel.y)};
-                     pen.line(start, step, steps);
-                     pen.line(start - step, step * -1, steps - 1);
-                 });
+    const auto isSlope = [flat = 1 - settings_.threshold](const Normal& normal) { return normal.flatness < flat; };
+    const auto isShaded = [=](const Normal& normal) { return !blankFlat || isSlope(normal); };
+    forEachStart(isShaded, [&](Vec2 start, const Normal& normal, std::uint32_t chance) {
+        const Vec2 hatching{1, float(1 - nextRandom15(chance) % 2 * 2)};
+        const Vec2 step = isSlope(normal) ? normal.along() : hatching;
+        pen.line(start, step, steps);
+        pen.line(start - step, step * -1, steps - 1);
+    });
 }
 
 }  // namespace qv::charcoal

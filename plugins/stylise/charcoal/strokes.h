@@ -21,13 +21,26 @@ struct Seeding {
     bool byTone;  ///< a pixel's grey rather than its place
 };
 
-/// The strokes that start in the calling thread's band of `run`. `tones` is the blurred grey picture; it and `ink` lie
-/// at the origin, with the run's size and the same edge modes.
+/// Of the grey picture, seen as a landscape.
+struct Normal {
+    Vec2 downhill;   ///< of unit length, or zero on the level
+    float flatness;  ///< 1 on the level, towards 0 on a cliff
+
+    /// One step along the contour.
+    Vec2 along() const { return {downhill.y, -downhill.x}; }
+};
+
+using NormalMap = PixelMap<Normal>;
+
+/// Inks the calling thread's band of `run`, and no other rows. A stroke that crosses bands is walked by each of them,
+/// so no cell is shared between threads.
+///
+/// `tones` is the blurred grey picture. All three maps lie at the origin, with the run's size and the same edge modes.
 class Strokes {
 public:
     Strokes(const ProcessState& run, const StrokeSettings& settings, Seeding seeding, const FloatMap& tones,
-            FloatMap& ink)
-        : run_(run), settings_(settings), seeding_(seeding), tones_(tones), ink_(ink) {}
+            const NormalMap& normals, FloatMap& ink)
+        : run_(run), settings_(settings), seeding_(seeding), tones_(tones), normals_(normals), ink_(ink) {}
 
     /// Bent lines that follow an edge for as long as it stays steep.
     void drawOutlines() const;
@@ -42,6 +55,7 @@ private:
     StrokeSettings settings_;
     Seeding seeding_;
     const FloatMap& tones_;
+    const NormalMap& normals_;
     FloatMap& ink_;
 };
 
