@@ -101,7 +101,9 @@ void boxBlurLine(const Box& sharedBox, const PixelMap<Bundle>& in, Interval posi
                 const auto* left = leaving.pixels[n * leaving.step].lane;
                 const auto* right = entering.pixels[n * entering.step].lane;
                 auto* result = out[p + n].lane;
+                // Left to itself, GCC unrolls a loop of 16 lanes first, and then finds no loop to vectorise.
                 QV_INDEPENDENT_ITERATIONS
+#pragma GCC unroll 4
                 for (int i = 0; i < lanes; ++i) {
                     if constexpr (withFraction) {
                         const auto whole = sum[i] - left[i];
