@@ -2,16 +2,24 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 namespace qv {
 
-constexpr std::uint32_t nextRandomState(std::uint32_t state) { return state * 1103515245u + 12345u; }
+// A `State` is a `std::uint32_t`, or a vector of them with a sequence in each lane.
+
+template <class State = std::uint32_t>
+constexpr State nextRandomState(std::type_identity_t<State> state) {
+    return state * 1103515245u + 12345u;
+}
 
 /// The next number, 0 to 32767, of the sequence whose state the caller keeps.
-constexpr int nextRandom15(std::uint32_t& state) {
-    const std::uint32_t first = nextRandomState(state);
-    state = nextRandomState(first);
-    return static_cast<int>((state >> 16 & 0xFF) ^ (first >> 16 & 0xFF) << 7);
+template <class State>
+constexpr auto nextRandom15(State& state) {
+    const State first = nextRandomState<State>(state);
+    state = nextRandomState<State>(first);
+    const State number = (state >> 16 & 0xFF) ^ (first >> 16 & 0xFF) << 7;
+    return std::conditional_t<std::is_integral_v<State>, int, State>(number);
 }
 
 /// Takes a state past many numbers of `nextRandom15` at once: any run of its steps is one multiplication and one sum.
@@ -28,7 +36,10 @@ public:
         }
     }
 
-    constexpr std::uint32_t operator()(std::uint32_t state) const { return state * factor_ + term_; }
+    template <class State>
+    constexpr State operator()(State state) const {
+        return state * factor_ + term_;
+    }
 
 private:
     std::uint32_t factor_ = 1;

@@ -22,40 +22,17 @@ template <int N>
 class Dither {
 public:
     Dither(int x, int y)
-        : states_(simd::generate<Words>([&](int lane) { return skip(std::uint32_t(x + lane))(noiseHash(y)); })) {}
+        : states_(simd::generate<Words>([&](int lane) { return RandomSkip(x + lane)(noiseHash(y)); })) {}
 
     simd::Floats<N> next() {
-        constexpr Steps toNextVector = skip(N);
-        const Words first = oneStep(states_);
-        const Words second = oneStep(first);
-        states_ = toNextVector(states_);
-        const Words random = (second >> 16 & 0xFF) ^ (first >> 16 & 0xFF) << 7;
+        constexpr RandomSkip pastOtherLanes(N - 1);
+        const Words random = nextRandom15(states_);
+        states_ = pastOtherLanes(states_);
         return simd::convert<float>(simd::convert<std::int32_t>(random)) / 32767 - 0.5f;
     }
 
 private:
     using Words = simd::Vector<std::uint32_t, N>;
-
-    /// Any number of the generator's steps is one multiplication and one addition.
-    struct Steps {
-        std::uint32_t factor = 1, term = 0;
-
-        template <class State>
-        constexpr State operator()(State state) const {
-            return state * factor + term;
-        }
-        constexpr Steps then(Steps more) const { return {factor * more.factor, more(term)}; }
-    };
-
-    static constexpr Steps oneStep{nextRandomState(1) - nextRandomState(0), nextRandomState(0)};
-
-    static constexpr Steps skip(std::uint32_t pixels) {
-        Steps all;
-        for (Steps power = oneStep.then(oneStep); pixels; pixels >>= 1, power = power.then(power)) {
-            if (pixels & 1) all = all.then(power);
-        }
-        return all;
-    }
 
     Words states_;
 };

@@ -5,33 +5,26 @@
 namespace qv::scatter {
 namespace {
 
-/// A band's random sequence, a row at a time. Any number of steps of the generator come to one multiplication and one
-/// addition, so every column leaps to its next row by itself and none waits for its neighbour.
+/// A band's random sequence, a row at a time. Every column leaps to its next row by itself, so none waits for its
+/// neighbour.
 class RandomRows {
 public:
-    RandomRows(std::uint32_t state, int width) : states_(width), picks_(width) {
-        std::uint32_t fromZero = 0, fromOne = 1;
-        for (std::uint32_t& column : states_) {
-            column = state;
-            for (std::uint32_t* walker : {&state, &fromZero, &fromOne}) nextRandom15(*walker);
-        }
-        factor_ = fromOne - fromZero;
-        addend_ = fromZero;
+    RandomRows(std::uint32_t state, int width) : states_(width), picks_(width), toNextRow_(width) {
+        for (std::uint32_t& column : states_) column = std::exchange(state, RandomSkip(1)(state));
     }
 
     /// An entry of the table for each column.
     std::span<const int> next() {
         const auto pick = [](std::uint32_t state) { return nextRandom15(state) % OffsetTable::count; };
-        const auto leap = [factor = factor_, addend = addend_](std::uint32_t state) { return state * factor + addend; };
         transformRow(std::span(picks_), pick, states_.data());
-        transformRow(std::span(states_), leap, states_.data());
+        transformRow(std::span(states_), toNextRow_, states_.data());
         return picks_;
     }
 
 private:
     std::vector<std::uint32_t> states_;
     std::vector<int> picks_;
-    std::uint32_t factor_, addend_;
+    RandomSkip toNextRow_;
 };
 
 /// Reads a map at the offsets of a table. Only near the crop window's border does that take the edge modes.
