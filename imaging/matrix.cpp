@@ -6,9 +6,7 @@
 namespace qv {
 
 Matrix3& Matrix3::rotate(float radians) {
-    // Through double, so that the rounded values do not depend on the maths library.
-    const auto cosine = float(std::cos(double(radians)));
-    const auto sine = float(std::sin(double(radians)));
+    const auto [cosine, sine] = Vec2::fromAngle(radians);
     for (auto& row : m) {
         const float x = row[0];
         const float y = row[1];

@@ -13,6 +13,10 @@ struct Vec2 {
 
     static const Vec2 zero, one, unitX, unitY;
 
+    /// This and `angle` go through double, so that the rounded values do not depend on the maths library.
+    static Vec2 fromAngle(double radians) { return {float(std::cos(radians)), float(std::sin(radians))}; }
+    float angle() const { return float(std::atan2(double(y), double(x))); }
+
     bool operator==(const Vec2&) const = default;
     constexpr Vec2 operator+(Vec2 v) const { return {x + v.x, y + v.y}; }
     constexpr Vec2 operator-(Vec2 v) const { return {x - v.x, y - v.y}; }

@@ -24,8 +24,8 @@ struct Direction {
         dy = newDy;
         slope = dx != 0 ? dy / dx : 0;
         inverseSlope = dy != 0 ? dx / dy : 0;
-        angle = angleOf({dx, dy});
-        const Vec2 unit = unitVector(angle);
+        angle = Vec2{dx, dy}.angle();
+        const Vec2 unit = Vec2::fromAngle(angle);
         cos = unit.x;
         sin = unit.y;
     }
@@ -33,12 +33,6 @@ struct Direction {
     bool isSteep() const { return std::abs(dy) > std::abs(dx); }
     /// The line offset in the picture's coordinates, where y runs downwards.
     Vec2 shift() const { return {-(lineOffset * cos), lineOffset * sin}; }
-
-    /// Both go through double, so that they do not depend on the maths library.
-    static float angleOf(Vec2 v) { return float(std::atan2(double(v.y), double(v.x))); }
-    static Vec2 unitVector(float radians) {
-        return {float(std::cos(double(radians))), float(std::sin(double(radians)))};
-    }
 };
 
 }  // namespace qv

@@ -33,7 +33,7 @@ Direction chosenDirection(const Render& render) {
     float length = render.number(Length) * render.downsample();
     if (std::abs(length) < shortest) length = length < 0 ? -shortest : shortest;
 
-    const Vec2 vector = Direction::unitVector(toRadians(-(render.number(Rotation) + 90))) * length * 0.5f;
+    const Vec2 vector = Vec2::fromAngle(toRadians(-(render.number(Rotation) + 90))) * length * 0.5f;
     Direction direction{.lineOffset = -fromPercent(render.number(Bias) * 0.5f * length)};
     direction.set(vector.x, vector.y);
     return direction;

@@ -42,10 +42,10 @@ void RampPolygon::buildEdges(float pixelAspect) {
     sides = clampInt(sides, fewestSides, mostSides);
     const Matrix3 local = ellipse.toUnitCircle(pixelAspect);
     const float step = 2 * pi / float(sides);
-    const auto apothem = float(std::cos(double(step * 0.5f)));
+    const float apothem = Vec2::fromAngle(step * 0.5f).x;
     float angle = -pi / 2;
     for (RampLine& edge : std::span(edges).first(sides)) {
-        const Vec2 slope = slopeAlong(Vec2{float(std::cos(double(angle))), float(std::sin(double(angle)))} * apothem);
+        const Vec2 slope = slopeAlong(Vec2::fromAngle(angle) * apothem);
         const auto term = [&](int row) { return local.m[row][0] * slope.x + local.m[row][1] * slope.y; };
         edge = {term(0), term(1), term(2)};
         angle += step;

@@ -3,9 +3,8 @@
 namespace qv::spotlight {
 namespace {
 
-// Through double, so that the rounded values do not depend on the maths library.
-float sine(float radians) { return float(std::sin(double(radians))); }
-float cosine(float radians) { return float(std::cos(double(radians))); }
+float sine(float radians) { return Vec2::fromAngle(radians).y; }
+float cosine(float radians) { return Vec2::fromAngle(radians).x; }
 float tangent(float radians) { return float(std::tan(double(radians))); }
 
 Vec3 directionOf(const Lamp& lamp) {

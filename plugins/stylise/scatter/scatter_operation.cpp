@@ -89,7 +89,7 @@ OffsetTable::OffsetTable() {
     for (Vec2& entry : entries_) {
         const double angle = float(nextRandom15(random)) * anglePerStep - pi;
         const float radius = float(nextRandom15(random)) * radiusPerStep;
-        entry = Vec2{float(std::cos(angle)), float(std::sin(angle))} * radius;
+        entry = Vec2::fromAngle(angle) * radius;
     }
 }
 

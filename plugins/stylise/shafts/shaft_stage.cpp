@@ -70,7 +70,7 @@ void ShaftStage::castRadialRays(const Map8& colours, Map8& dst) const {
 }
 
 void ShaftStage::castDirectionalRays(const Map8& colours, Map8& dst) const {
-    const Vec2 vector = Direction::unitVector(-settings_.angle) * settings_.length;
+    const Vec2 vector = Vec2::fromAngle(-settings_.angle) * settings_.length;
     Direction direction{.filtered = settings_.highFiltering, .lineOffset = settings_.bias * settings_.length};
     direction.set(vector.x, vector.y);
     runStep(*this, DirectionalBoxBlur(direction), colours, dst);

@@ -47,15 +47,14 @@ RaySourceSettings readRaySource(const Render& render) {
 ShaftSettings readRays(const Render& render) {
     const auto mode = render.popup<ShaftMode>(Mode);
     // This length does not follow the downsampling. Saved projects rely on that look.
-    const Vec2 ray =
-        Direction::unitVector(toRadians(render.number(RayDirection) + 90)) * render.number(DirectionalLength);
+    const Vec2 ray = Vec2::fromAngle(toRadians(render.number(RayDirection) + 90)) * render.number(DirectionalLength);
     return {.mode = mode,
             .colour = render.checked(UseColour) ? std::optional(render.colour(Colour)) : std::nullopt,
             .highFiltering = readTwoLevelFiltering(render, Filtering) == FilterLevel::High,
             .bias = render.number(Bias) * (mode == ShaftMode::Radial ? 0.005f : -0.005f),
             .centre = render.point(Centre),
             .radialLength = render.number(RadialLength) / 100,
-            .angle = Direction::angleOf(ray),
+            .angle = ray.angle(),
             .length = ray.length(),
             .standAlone = readBlending(render, Blending).methodItem == BlendingSettings::none};
 }

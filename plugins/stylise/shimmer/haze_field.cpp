@@ -38,7 +38,7 @@ std::vector<Octave> planOctaves(const HazeSettings& haze, const Map& field) {
                            .blurRadius = haze.aspect * scale * wavelength,
                            .drift = haze.speed * scale * haze.time / frequency,
                            .jitter = haze.franticness * scale * haze.time / frequency,
-                           .direction = {float(std::cos(double(haze.angle))), float(std::sin(double(haze.angle)))}});
+                           .direction = Vec2::fromAngle(haze.angle)});
         state = RandomSkip(std::uint32_t(count) * drawsPerImpulse)(state);
     }
     return octaves;

@@ -128,7 +128,7 @@ void buildFan(const Geometry& g, ShapeList& shapes) {
     for (int i = 0; i < g.passes; ++i) {
         const float opening = g.staggered(i);
         const auto addBlade = [&](float direction) {
-            const Vec2 outwards{float(std::cos(double(direction))), float(std::sin(double(direction)))};
+            const Vec2 outwards = Vec2::fromAngle(direction);
             shapes.push_back(
                 makeShape<TriangleShape>({.scale = {opening * (g.n * 0.001f + 1) * slope * 1.732f * radius, radius},
                                           .angle = direction + pi / 2,

@@ -13,7 +13,7 @@ constexpr EllipseWarp warp{Position, Radius, Aspect, Rotation, Lighting, "sun4"}
 Wave readWave(const Render& render) {
     const double shiftAngle = float(toPreciseRadians(render.number(ShiftAngle)));
     return {.mode = render.popup<RippleMode>(Mode),
-            .shift = {float(std::cos(shiftAngle)), float(std::sin(shiftAngle))},
+            .shift = Vec2::fromAngle(shiftAngle),
             .wavelength = render.number(Wavelength) * render.downsample(),
             .amount = render.number(Amount) * render.downsample()};
 }
