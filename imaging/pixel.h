@@ -141,6 +141,12 @@ constexpr Pixel4f perChannel(const Pixel4f& p, const Pixel4f& q, F f) {
     return {float(f(p.a, q.a)), float(f(p.r, q.r)), float(f(p.g, q.g)), float(f(p.b, q.b))};
 }
 
+/// The truncated mean of each pair of bytes, for a pixel's word or a vector of them.
+template <class Word>
+constexpr Word meanOfBytes(Word a, Word b) {
+    return (a & b) + ((a ^ b) >> 1 & 0x7F7F7F7F);
+}
+
 /// `p10` is the right neighbour of `p00`, `p01` the one below.
 constexpr Pixel4f bilinear4f(const Pixel4f& p00, const Pixel4f& p10, const Pixel4f& p01, const Pixel4f& p11, float fx,
                              float fy) {

@@ -59,6 +59,13 @@ public:
         return map;
     }
 
+    /// A view that reads at each coordinate what this map has `dx` and `dy` further on.
+    PixelMap viewAhead(int dx, int dy) const {
+        PixelMap map = view();
+        map.setOrigin(xAxis.origin - dx, yAxis.origin - dy);
+        return map;
+    }
+
     // ---- Storage
 
     /// A new buffer for the present size. False when it is too large or the host refuses it.

@@ -1,6 +1,8 @@
 // Band threading: one function on every processor at once. No thread is created anywhere else, and none outlives a run.
 #pragma once
 
+#include <cstdint>
+
 #include "imaging/rect.h"
 
 namespace qv {
@@ -26,6 +28,11 @@ public:
     static int bandIndex();
     /// The calling thread's share of rows, or of anything else that is counted.
     static Interval splitRows(Interval rows) { return rows.share(bandIndex(), bandCount()); }
+    /// The same for things so few that the last band must not get the whole remainder.
+    static Interval splitEvenly(Interval items) {
+        const auto boundary = [&](std::int64_t band) { return items.first + int(items.size() * band / bandCount()); };
+        return {boundary(bandIndex()), boundary(bandIndex() + 1)};
+    }
 
 private:
     struct Band;

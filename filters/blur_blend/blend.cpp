@@ -23,9 +23,9 @@ void MixOperation::processBand(const Map8& source, const Map8& effect, Map8& dst
         return transformBand(
             dst, [=](Pixel8 s, Pixel8 e) { return Pixel8::clamped(weights.of(s, e)); }, source, effect);
 
-    using blend::share;
+    // Each share is truncated by itself. Saved projects rely on that look.
     transformBand(
-        dst, [=](Pixel8 s, Pixel8 e) { return share(e, weights.effect) + share(s, weights.source); }, source, effect);
+        dst, [=](Pixel8 s, Pixel8 e) { return e.scale(weights.effect) + s.scale(weights.source); }, source, effect);
 }
 
 void BlendOperation::setGains(float sourceGain, float effectGain) {

@@ -58,9 +58,6 @@ Pixel8 fromHsv(const P& p, const P& q, Choose choose) {
     return Pixel8::fromInts(toByte(alphaOf(p)), toByte(c.r), toByte(c.g), toByte(c.b));
 }
 
-/// One term of a mix. Each is truncated by itself; saved projects rely on that look.
-inline Pixel8 share(Pixel8 p, float weight) { return Pixel8::fromPixel4f(Pixel4f::fromPixel8(p) * weight); }
-
 // ---- The kernels that fade an operand
 
 inline constexpr auto luminance = [](auto p, auto q) { return fromYuv(p, q, p); };

@@ -27,9 +27,7 @@ template <class Channels, class Box, class M>
 void blurLines(const ProcessState& run, const Box& box, LineDirection direction, const M& in, M& out, Interval lines,
                Interval positions) {
     constexpr int perBundle = LineBlur<Channels, Box>::linesPerBundle;
-    const int bundleCount = (lines.size() + perBundle - 1) / perBundle;
-    const auto firstOf = [&](int band) { return int(std::int64_t{bundleCount} * band / Threads::bandCount()); };
-    const Interval bundles{firstOf(Threads::bandIndex()), firstOf(Threads::bandIndex() + 1)};
+    const Interval bundles = Threads::splitEvenly({0, (lines.size() + perBundle - 1) / perBundle});
     if (bundles.empty()) return;
 
     LineBlur<Channels, Box> blur(box, direction, in, out, positions);

@@ -11,15 +11,11 @@ namespace qv {
 /// and its lower and upper ones. They are not halved.
 template <class T, class F>
 void transformSlopes(const ProcessState& run, PixelMap<T>& dst, F f, const FloatMap& heights) {
-    const auto neighbour = [&](int dx, int dy) {
-        FloatMap view = heights.view();
-        view.setOrigin(heights.xAxis.origin - dx, heights.yAxis.origin - dy);
-        return view;
-    };
     const auto ofNeighbours = [f](float left, float right, float above, float below) {
         return f(Vec2{right - left, below - above});
     };
-    run.transformBand(dst, ofNeighbours, neighbour(-1, 0), neighbour(1, 0), neighbour(0, -1), neighbour(0, 1));
+    run.transformBand(dst, ofNeighbours, heights.viewAhead(-1, 0), heights.viewAhead(1, 0), heights.viewAhead(0, -1),
+                      heights.viewAhead(0, 1));
 }
 
 class GradientOperation final : public Operation<FloatMap, VectorMap> {

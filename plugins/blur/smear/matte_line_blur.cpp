@@ -137,7 +137,7 @@ void blurAlong(const Segment& segment, bool filtered, const Map8& source, int x,
     Pixels<N> result = sumAlongSegment<N>(source, x, y, int(out.size()), segment);
     if (filtered) {
         const Pixels<N> partner = sumAlongSegment<N>(source, x, y, int(out.size()), segment.inner());
-        result = (result & partner) + ((result ^ partner) >> 1 & 0x7F7F7F7F);  // the mean of each byte
+        result = meanOfBytes(result, partner);
     }
     if (out.size() == N) return simd::store(out.data(), result);
     for (std::size_t i = 0; i < out.size(); ++i) out[i] = {result[i]};

@@ -33,7 +33,7 @@ __m128i narrow(simd::Floats<4> p0, simd::Floats<4> p1, simd::Floats<4> p2, simd:
 
 /// On the finer grid, a ray is averaged with what is there, unless that is black.
 Pixel8 laidOver(Pixel8 old, Pixel8 ray) {
-    const std::uint32_t mean = (old.word & ray.word) + ((old.word ^ ray.word) >> 1 & 0x7F7F7F7F);
+    const std::uint32_t mean = meanOfBytes(old.word, ray.word);
     return {old.colourSum() < 3 ? ray.word : mean};
 }
 

@@ -132,26 +132,19 @@ private:
     Octave octave_;
 };
 
-/// A view that reads at each pixel what `heights` has `dx` and `dy` further on.
-FloatMap ahead(const FloatMap& heights, int dx, int dy) {
-    FloatMap view = heights.view();
-    view.setOrigin(-dx, -dy);
-    return view;
-}
-
 constexpr Vec2 slope(float here, float right, float below) { return {right - here, below - here}; }
 
 class ForwardGradientOperation final : public Operation<FloatMap, VectorMap> {
     void processBand(const FloatMap& heights, VectorMap& field) override {
         const auto write = [](float here, float right, float below) { return slope(here, right, below); };
-        transformBand(field, write, heights, ahead(heights, 1, 0), ahead(heights, 0, 1));
+        transformBand(field, write, heights, heights.viewAhead(1, 0), heights.viewAhead(0, 1));
     }
 };
 
 class ForwardGradientAddOperation final : public Operation<FloatMap, VectorMap> {
     void processBand(const FloatMap& heights, VectorMap& field) override {
         const auto add = [](Vec2 sum, float here, float right, float below) { return sum + slope(here, right, below); };
-        transformBand(field, add, field, heights, ahead(heights, 1, 0), ahead(heights, 0, 1));
+        transformBand(field, add, field, heights, heights.viewAhead(1, 0), heights.viewAhead(0, 1));
     }
 };
 

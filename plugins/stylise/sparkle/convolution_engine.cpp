@@ -20,7 +20,7 @@ void ConvolutionEngine::start(const Map8& picture, const Map8& kernel, Map8& /*d
 }
 
 void ConvolutionEngine::processBand(const Map8& /*picture*/, const Map8& /*kernel*/, Map8& /*dst*/) {
-    const Interval strips = evenShare({0, image_.stripCount()});
+    const Interval strips = Threads::splitEvenly({0, image_.stripCount()});
     if (strips.empty()) return;
     std::vector<Complex> kernel(window_.height), work(window_.height);
 

@@ -62,13 +62,6 @@ void writeChannel(Channel channel, const float* values, std::span<Pixel8> pixels
 
 }  // namespace
 
-Interval evenShare(Interval bundles) {
-    const auto boundary = [&](std::int64_t band) {
-        return bundles.first + int(bundles.size() * band / Threads::bandCount());
-    };
-    return {boundary(Threads::bandIndex()), boundary(Threads::bandIndex() + 1)};
-}
-
 void FftBandOperation::run(const Map8& picture, RowSpectra& spectra) {
     Map axes(bundlesFor(picture.height()) * fftLanes, spectra.stripCount() * int(spectra.channels.size()));
     axes.xAxis.copyCrop(picture.yAxis);
@@ -76,7 +69,7 @@ void FftBandOperation::run(const Map8& picture, RowSpectra& spectra) {
 }
 
 void FftBandOperation::processBand(const Map8& picture, RowSpectra& spectra) const {
-    const Interval bundles = evenShare({0, bundlesFor(picture.height())});
+    const Interval bundles = Threads::splitEvenly({0, bundlesFor(picture.height())});
     if (bundles.empty()) return;
     RowBundle pixels(spectra.fftWidth);
     std::vector<Complex> line(spectra.stripCount() * fftLanes);
@@ -95,7 +88,7 @@ void FftBandOperation::processBand(const Map8& picture, RowSpectra& spectra) con
 
 void InverseFftBandOperation::processBand(const RowSpectra& spectra, Map8& picture) {
     const Rect area = region();
-    const Interval bundles = evenShare({area.y.first / fftLanes, bundlesFor(area.y.end)});
+    const Interval bundles = Threads::splitEvenly({area.y.first / fftLanes, bundlesFor(area.y.end)});
     if (bundles.empty()) return;
     RowBundle pixels(area.x.size());
     std::vector<Complex> line(spectra.stripCount() * fftLanes);

@@ -11,9 +11,6 @@ namespace qv::sparkle {
 /// How many bundles of lanes it takes to hold `count` things.
 constexpr int bundlesFor(int count) { return (count + fftLanes - 1) / fftLanes; }
 
-/// The calling band's share of `bundles`. There are too few of them to leave the last band the whole remainder.
-Interval evenShare(Interval bundles);
-
 /// Some channels of a picture, each row transformed. They lie turned on their side, ready for the transform of the
 /// columns: the map's x is the picture's y, and each row of the map is a strip of eight frequencies of one channel.
 struct RowSpectra {

@@ -1,6 +1,6 @@
 #include "plugins/tools/median/median_operation.h"
 
-#include "filters/blur_blend/blend_kernels.h"
+#include "filters/blur_blend/colour_models.h"
 #include "plugins/tools/median/hybrid_median.h"
 
 namespace qv::median {
@@ -41,7 +41,7 @@ constexpr auto withLuma = [](Pixel8 p, Byte luma) {
 
 /// Two truncated shares of 255 make 254, which would leave opaque footage see-through; so equal alphas stay.
 Pixel8 mixed(Pixel8 filtered, Pixel8 source, float sourceWeight) {
-    const Pixel8 sum = blend::share(filtered, 1 - sourceWeight) + blend::share(source, sourceWeight);
+    const Pixel8 sum = filtered.scale(1 - sourceWeight) + source.scale(sourceWeight);
     return sum.withAlpha(filtered.alpha() == source.alpha() ? source.alpha() : sum.alpha());
 }
 
