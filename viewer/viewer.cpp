@@ -149,7 +149,7 @@ void Viewer::placeGroups() {
     const int belowTabs = height() - barHeight - 1;
     floatObjects_.moveTo(at(1, height() - 1 - bar));
     fixedObjects_.moveTo(at(1, 1 + bar));
-    centreGroup_.moveTo(at(width() / 2 + 1, belowTabs / 2 + bar));
+    centreGroup_.moveTo(at(width() / 2 + 1, (isTabbed() ? height() : belowTabs) / 2));
     controlObjects_.moveTo(at(1, belowTabs));
 }
 

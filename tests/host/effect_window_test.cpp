@@ -26,7 +26,7 @@ struct Panel : testing::Test {
         const HostRect frame = window.frameOf(ViewerControl);
         return {frame.left + 1 + x, frame.top + y};
     }
-    Position fromCentre(int x) const { return at(126 + x, 71); }
+    Position fromCentre(int x) const { return at(126 + x, 78); }
     HostColour pixel(Position p) const { return window.picture().at(p.x, p.y); }
     double number(int index) const { return std::get<Fixed>(rig.instance.value(index)) / double(fixedOne); }
 

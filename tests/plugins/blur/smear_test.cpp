@@ -108,7 +108,7 @@ TEST(Smear, EachModeHasItsOwnHandles) {
         Rig rig("Q_Smear", noisePicture({500, 250}),
                 {"Rotation=90", "Length=240", "Scale=120", std::string("Mode=") + mode});
         standin::EffectWindow window(rig.instance);
-        const int x = window.frameOf(viewer).left + 127, y = window.frameOf(viewer).top + 71;
+        const int x = window.frameOf(viewer).left + 127, y = window.frameOf(viewer).top + 78;
         EXPECT_TRUE(window.drag({x + 60, y}, {x + 70, y}).contains(dragged)) << mode;
     }
 }

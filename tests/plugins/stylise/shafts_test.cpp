@@ -159,7 +159,7 @@ TEST(Shafts, EachModeHasItsOwnHandles) {
         Rig rig("Q_Shafts", noisePicture({500, 250}),
                 {"Direction=90", "Radial Rays/Length=120", "Directional Rays/Length=120", std::string("Mode=") + mode});
         standin::EffectWindow window(rig.instance);
-        const int x = window.frameOf(viewer).left + 127, y = window.frameOf(viewer).top + 71;
+        const int x = window.frameOf(viewer).left + 127, y = window.frameOf(viewer).top + 78;
         EXPECT_TRUE(window.drag({x + 60, y}, {x + 70, y}).contains(dragged)) << mode;
     }
 }

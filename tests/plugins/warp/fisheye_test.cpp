@@ -82,7 +82,7 @@ TEST(Fisheye, TheHandlesSitOnTheLensAndTheSunShowsOnlyWhenLit) {
     EXPECT_NEAR(std::get<Fixed>(rig.instance.value(Radius)) / double(fixedOne), 120, 2);
     EXPECT_EQ(window.drag(at(76, 78), at(60, 78)), std::set<int>{Position});
 
-    const auto dragSun = [&] { return window.drag(at(163, 34), at(170, 60)); };
+    const auto dragSun = [&] { return window.drag(at(163, 41), at(170, 67)); };
     EXPECT_TRUE(dragSun().empty());
     rig.set({"9=on"});
     window.showFrame(0);
