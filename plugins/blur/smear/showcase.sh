@@ -1,0 +1,1 @@
+render --set Rotation=70 --set Length=120

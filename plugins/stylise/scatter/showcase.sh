@@ -1,0 +1,1 @@
+render --set Radius=14

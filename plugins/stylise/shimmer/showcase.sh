@@ -1,0 +1,1 @@
+render --set Displacement=30 --set Wavelength=7 --set Aspect=40

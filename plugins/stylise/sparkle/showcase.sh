@@ -1,0 +1,1 @@
+render --set Radius=70 --set Rotation=15

@@ -1,0 +1,1 @@
+render --set Rotation=20 --set Scale=40
