@@ -140,9 +140,9 @@ public:
     }
 
 private:
+    alignas(32) std::array<std::array<int, stripLines>, 4> sums_{};
     int r_;
     float f_, norm_;
-    alignas(32) std::array<std::array<int, stripLines>, 4> sums_{};
     std::vector<Section> held_;  // a ring of the samples in `sums_`
     std::size_t primed_ = 0, oldest_ = 0;
 };
@@ -152,12 +152,23 @@ class StripBlur {
 public:
     StripBlur(const ProcessState& run, const Direction& direction, const Map8& src, Map8& dst)
         : run_(run),
-          lines_(direction, run.region()),
-          filtered_(direction.filtered),
           src_(src),
           dst_(dst),
+          lines_(direction, run.region()),
+          filtered_(direction.filtered),
           box_(std::max(std::abs(direction.dx), std::abs(direction.dy)), lines_.along.size()) {}
 
+    /// Takes one strip after another, until none is left.
+    void directionalBlurWorker(std::atomic<int>& nextStrip) {
+        const Interval lines = lines_.all();
+        while (!run_.stopped()) {
+            const int firstLine = lines.first + stripPitch * nextStrip++;
+            if (firstLine >= lines.end) break;
+            blur(firstLine);
+        }
+    }
+
+private:
     void blur(int firstLine) {
         firstLine_ = firstLine;
         const Interval positions = lines_.positionsOf(firstLine);
@@ -173,7 +184,6 @@ public:
         });
     }
 
-private:
     template <class Work>
     void inBatches(Interval positions, Work work) {
         for (int u = positions.first; u < positions.end && !run_.poll(); u += batchSize)
@@ -225,12 +235,12 @@ private:
     }
 
     const ProcessState& run_;
-    const Lines lines_;
-    const bool filtered_;
     const Map8& src_;
     Map8& dst_;
-    SlidingBox box_;
+    const Lines lines_;
+    const bool filtered_;
     int firstLine_ = 0;
+    SlidingBox box_;
     std::array<Section, batchSize> sections_{}, samples_{};
 };
 
@@ -239,14 +249,7 @@ private:
 void DirectionalBoxBlur::start(const Map8& /*src*/, Map8& /*dst*/) { nextStrip_ = 0; }
 
 void DirectionalBoxBlur::processBand(const Map8& src, Map8& dst) {
-    if (region().empty()) return;
-    const Interval lines = Lines(direction_, region()).all();
-    StripBlur strips(*this, direction_, src, dst);
-    while (!stopped()) {
-        const int firstLine = lines.first + stripPitch * nextStrip_++;
-        if (firstLine >= lines.end) break;
-        strips.blur(firstLine);
-    }
+    if (!region().empty()) StripBlur(*this, direction_, src, dst).directionalBlurWorker(nextStrip_);
 }
 
 }  // namespace qv
