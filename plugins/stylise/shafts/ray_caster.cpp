@@ -64,7 +64,7 @@ void RayCaster::castRay(const Ray& ray, Interval steps) {
     simd::dispatch([&](auto lanes) {
         if (!alike || !boxes_.placed.contains(steps)) placeBoxes(alike ? inMap : steps, shortening, inMap);
         const Interval reach = reachOf(steps);
-        sampleSteps(reach, locate<lanes>(ray, reach.clampedTo(inMap), colours_));
+        sumColours(reach, locate<lanes>(ray, reach.clampedTo(inMap), colours_));
         if (reach.first == -overhang)
             filterRay<true>(steps);
         else
@@ -128,18 +128,18 @@ const int* RayCaster::locate(const Ray& ray, Interval steps, const Map8& map) {
 
 /// Adds up the colours over `reach`, so that any box is the difference of two sums. Steps before the centre repeat its
 /// colour, which is 0 unless the ray starts inside the map.
-void RayCaster::sampleSteps(Interval reach, const int* indices) {
+void RayCaster::sumColours(Interval reach, const int* indices) {
     const Interval inMap = boxes_.inMap;
     const Pixel8* const pixels = colours_.pixelAddress(0, 0);
     Pixel4i* next = &sums_[reach.first - (inMap.first - overhang)];
     Sum sum{};
-    const auto add = [&](Pixel8 colour) { simd::store(next++, sum += widen(colour)); };
+    const auto sampleStep = [&](Pixel8 colour) { simd::store(next++, sum += widen(colour)); };
 
-    add({});
-    for (int k = reach.first; k < inMap.first; ++k) add(centreColour_);
+    sampleStep({});
+    for (int k = reach.first; k < inMap.first; ++k) sampleStep(centreColour_);
 #pragma GCC unroll 4
-    for (int i = 0, count = reach.clampedTo(inMap).size(); i < count; ++i) add(pixels[indices[i]]);
-    for (int k = inMap.end; k < reach.end; ++k) add({});
+    for (int i = 0, count = reach.clampedTo(inMap).size(); i < count; ++i) sampleStep(pixels[indices[i]]);
+    for (int k = inMap.end; k < reach.end; ++k) sampleStep({});
 }
 
 template <bool RepeatsCentre>

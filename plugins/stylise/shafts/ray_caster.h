@@ -42,7 +42,7 @@ private:
     Interval reachOf(Interval steps) const;
     template <int N>
     const int* locate(const Ray& ray, Interval steps, const Map8& map);
-    void sampleSteps(Interval reach, const int* indices);
+    void sumColours(Interval reach, const int* indices);
     template <bool RepeatsCentre>
     void filterRay(Interval steps);
     void writeRay(int count, const int* indices);
