@@ -1,12 +1,21 @@
 // Takes a matte from one channel of a picture and stretches it between two clip levels.
 #pragma once
 
-#include "imaging/operation.h"
+#include "imaging/copy.h"
 
 namespace qv {
 
 /// Luminance is the plain mean of red, green and blue.
 enum class LevelsChannel { Alpha, Luminance };
+
+constexpr LevelsChannel levelsChannelOf(MatteChannel channel) {
+    return channel >= MatteChannel::Alpha ? LevelsChannel::Alpha : LevelsChannel::Luminance;
+}
+
+/// The levels invert nothing themselves: for these channels they need an inverted picture.
+constexpr bool isInverted(MatteChannel channel) {
+    return channel == MatteChannel::InvertedLuminance || channel == MatteChannel::InvertedAlpha;
+}
 
 /// Writes levels from 0 to 255.
 class MatteLevelsOperation final : public Operation<Map8, IntMap> {

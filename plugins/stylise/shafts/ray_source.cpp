@@ -12,9 +12,8 @@ class DimMatteOperation final : public CombineOperation<Map8, IntMap, IntMap> {
 };
 
 /// The layer with its pixels at their indices, inverted if the channel is.
-Map8 storedPixels(Render& render, const Map8& layer, RayChannel channel) {
-    const bool inverted = channel == RayChannel::InvertedLuminance || channel == RayChannel::InvertedAlpha;
-    Map8 stored = inverted ? render.convertMatte(layer, MatteChannel(channel)) : layer.view();
+Map8 storedPixels(Render& render, const Map8& layer, MatteChannel channel) {
+    Map8 stored = isInverted(channel) ? render.convertMatte(layer, channel) : layer.view();
     stored.place(0, 0);
     return stored;
 }
@@ -22,12 +21,13 @@ Map8 storedPixels(Render& render, const Map8& layer, RayChannel channel) {
 }  // namespace
 
 IntMap makeRaySource(Render& render, const Map8& layer, const RaySourceSettings& settings) {
-    const Map8 stored = storedPixels(render, layer, settings.channel);
+    const bool dimmed = settings.channel == RayChannel::LuminanceMinusAlpha;
+    const MatteChannel takenFrom = dimmed ? MatteChannel::Luminance : MatteChannel(settings.channel);
+    const Map8 stored = storedPixels(render, layer, takenFrom);
     IntMap matte;
     if (!render.allocate(matte, stored.writtenView())) return matte;
 
-    const bool fromAlpha = settings.channel == RayChannel::Alpha || settings.channel == RayChannel::InvertedAlpha;
-    const LevelsChannel channel = fromAlpha ? LevelsChannel::Alpha : LevelsChannel::Luminance;
+    const LevelsChannel channel = levelsChannelOf(takenFrom);
     const auto [low, high] = settings.clipPercent;
     if (settings.processing) {
         MatteProcessor processor({.processing = *settings.processing,
@@ -40,8 +40,7 @@ IntMap makeRaySource(Render& render, const Map8& layer, const RaySourceSettings&
         MatteLevelsOperation levels(channel, toInt(fromPercent(low * 255)), toInt(fromPercent(high * 255)));
         render.runOver(matte.extent(), levels, stored, matte);
     }
-    if (settings.channel == RayChannel::LuminanceMinusAlpha)
-        render.runOver(matte.extent(), DimMatteOperation(), stored, matte, matte);
+    if (dimmed) render.runOver(matte.extent(), DimMatteOperation(), stored, matte, matte);
 
     matte.copyAxes(layer);
     return matte;

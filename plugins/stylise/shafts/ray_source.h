@@ -8,7 +8,7 @@
 
 namespace qv::shafts {
 
-/// The "Matte Channel" popup.
+/// The "Matte Channel" popup: the items of `MatteChannel`, and one more.
 enum class RayChannel { Luminance, InvertedLuminance, Alpha, InvertedAlpha, LuminanceMinusAlpha };
 
 struct RaySourceSettings {

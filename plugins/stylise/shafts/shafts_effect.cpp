@@ -1,6 +1,5 @@
 // Q_Shafts: rays of light from the bright parts of a picture or a matte.
 #include "filters/blur_blend/channel_copy.h"
-#include "filters/matte_warp/direction.h"
 #include "host/previews.h"
 #include "plugins/common/filtering.h"
 #include "plugins/common/groups.h"

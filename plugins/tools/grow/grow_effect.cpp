@@ -9,10 +9,6 @@ namespace {
 
 enum Param { Processing = 3, TakenFrom, ClipMin, ClipMax, Size, Aspect, Hardness, SourceCrops, ViewerControl = 21 };
 
-LevelsChannel levelsChannelOf(MatteChannel channel) {
-    return channel >= MatteChannel::Alpha ? LevelsChannel::Alpha : LevelsChannel::Luminance;
-}
-
 MatteSettings readSettings(const Render& render) {
     return {.processing = render.popup<MatteProcessing>(Processing),
             .channel = levelsChannelOf(render.popup<MatteChannel>(TakenFrom)),
@@ -24,9 +20,8 @@ MatteSettings readSettings(const Render& render) {
 /// The source, or for the two inverse channels a map like it. The edge colour is never inverted.
 Map8 matteSource(Render& render, const Map8& source) {
     const auto channel = render.popup<MatteChannel>(TakenFrom);
-    const bool inverse = channel == MatteChannel::InvertedLuminance || channel == MatteChannel::InvertedAlpha;
     Map8 inverted;
-    if (!inverse || !render.allocate(inverted, source)) return source.view();
+    if (!isInverted(channel) || !render.allocate(inverted, source)) return source.view();
     inverted.place(source.xAxis.origin, source.yAxis.origin);
     inverted.setEdgeColour(source.edgeColour());
     render.runOver(inverted.extent(), InvertOperation(levelsChannelOf(channel)), source, inverted);
