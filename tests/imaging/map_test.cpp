@@ -86,6 +86,10 @@ TEST(Sampling, IsBilinearWithCentresAtOneHalf) {
     map.setOriginF(0.5f, 0.5f);
     EXPECT_EQ(map.sampleRect(1, 0, 3, 2), 10);
     EXPECT_EQ(rowMap<int>({0, 3}).sampleBox(1, 0.5f, 0, 0), 1);
+
+    Float3Map vectors = rowMap<Vec3>({{1, 2, 3}});
+    vectors.setEdgeColour({3, 6, 0});
+    EXPECT_EQ(vectors.sampleBox(1, 0.5f, 0, 0), (Vec3{2, 4, 1.5f}));
 }
 
 TEST(Copy, ReadsThroughOriginCropAndEdgeModes) {
