@@ -7,9 +7,12 @@ namespace qv {
                                                     Frame* output, void* extra) __asm__("main");
 
 HostError pluginMain(Command command, InData* in, OutData* out, ParamDef** params, Frame* output, void* extra) {
-    return dispatchCommand(command, {*in, *out, params, output}, extra);
+    const HostError error = dispatchCommand(command, {*in, *out, params, output}, extra);
+    // Made after the library's other static objects, so it goes before them, also when the host just exits.
+    static const struct Unloader {
+        ~Unloader() { unloadLibrary(); }
+    } unloader;
+    return error;
 }
-
-[[gnu::destructor]] static void onUnload() { unloadLibrary(); }
 
 }  // namespace qv
