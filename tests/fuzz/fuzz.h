@@ -26,26 +26,27 @@ inline void require(bool holds, const char* what) {
     std::abort();
 }
 
-/// The one plug-in that makes use of all that a project stores. It stays loaded, as the fuzzer counts inside it.
-inline Plugin& ramp() {
-    const __lsan::ScopedDisabler neverSetDown;
-    static Plugin& plugin = *new Plugin(findPlugin(pluginFolder(), "Q_Ramp"));
-    return plugin;
-}
+/// Q_Ramp, the one plug-in that makes use of all that a project stores, with its window open. It stays for the whole
+/// run: the fuzzer counts inside the plug-in, and opening a window costs far more than an input does.
+struct Project {
+    Plugin plugin{findPlugin(pluginFolder(), "Q_Ramp")};
+    Instance instance{plugin, Clip::still(Picture({2, 40}))};
+    EffectWindow window{instance};
 
-/// Lets `load` give a new instance its damaged data; then renders and draws the panel. Any error ends the run.
-template <class Load>
-void useProject(Load load) {
-    Plugin& plugin = ramp();
-    const std::size_t handles = HostMemory::get().handleCount();
-    {
-        Instance instance(plugin, Clip::still(Picture({12, 2})));
-        load(instance);
-        const EffectWindow window(instance, 1);
+    static Project& get() {
+        const __lsan::ScopedDisabler neverSetDown;
+        static Project& project = *new Project;
+        return project;
+    }
+
+    /// Renders and draws the panel with whatever has been loaded. Any error ends the run.
+    void use() {
+        window.showFrame(1);
+        static const std::size_t handles = HostMemory::get().handleCount();
+        require(HostMemory::get().handleCount() == handles, "no handle is left behind");
         require(instance.save().size() == 8, "the project can be saved again");
     }
-    require(HostMemory::get().handleCount() == handles, "no handle is left");
-}
+};
 
 /// Each target defines it.
 void fuzz(std::span<const std::uint8_t> input);
@@ -54,7 +55,7 @@ void fuzz(std::span<const std::uint8_t> input);
 
 // NOLINTBEGIN(misc-definitions-in-headers): one translation unit makes a target
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-    qv::fuzz::ramp();
+    qv::fuzz::Project::get();
     return 0;
 }
 

@@ -4,5 +4,6 @@
 void qv::fuzz::fuzz(std::span<const std::uint8_t> input) {
     Bytes flat{1, 0, 0, 0, 0, 0, 0, 63};
     flat.resize(input.size());
-    useProject([&](Instance& instance) { instance.load(damaged(flat, input)); });
+    Project::get().instance.load(damaged(flat, input));
+    Project::get().use();
 }
