@@ -48,6 +48,7 @@ std::unique_ptr<MainWindow> MainWindow::create() { return std::make_unique<BoxCo
 extern "C" [[gnu::visibility("default"), gnu::used]] const char* __lsan_default_suppressions() {
     return "leak:libOSMesa.so\n";
 }
+// Its guess at where a loaded library keeps thread-local data is now and then wrong, and it then crashes at exit.
 extern "C" [[gnu::visibility("default"), gnu::used]] const char* __lsan_default_options() {
-    return "print_suppressions=0";
+    return "print_suppressions=0:intercept_tls_get_addr=0";
 }
