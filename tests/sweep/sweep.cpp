@@ -5,14 +5,14 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 
 namespace qv::sweep {
 namespace {
 
-using namespace std::chrono_literals;
-
 constexpr int briefSweep = 120;
-constexpr auto patience = 400ms;
+// In processor time, so that a busy machine checks as much as an idle one.
+constexpr std::clock_t patience = CLOCKS_PER_SEC / 2;
 constexpr unsigned secondsUntilHung = 120;
 
 const Case* innermostCase = nullptr;
@@ -41,9 +41,7 @@ Licence licenceOf(const std::string& plugin) {
 int sweepSize() { return int(setting("QV_SWEEP", briefSweep)); }
 
 std::function<HostError()> impatientHost() {
-    return [deadline = std::chrono::steady_clock::now() + patience] {
-        return std::chrono::steady_clock::now() > deadline ? userCancelled : HostError::None;
-    };
+    return [deadline = std::clock() + patience] { return std::clock() > deadline ? userCancelled : HostError::None; };
 }
 
 void reportOpenCases(int signal) {
