@@ -1,5 +1,4 @@
-// The life of an effect window's Viewers: built once for each context, lent to the sequence record, gone when it
-// closes.
+// The life of an effect window's Viewers: built once for a context, lent to the sequence record, gone when it closes.
 #pragma once
 
 #include "platform/host_api.h"

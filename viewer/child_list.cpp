@@ -35,9 +35,9 @@ void ChildList::drawChildren() const {
 
 Hit ChildList::hitTest(Vec2 point, Vec2 tolerance) {
     hitChild_ = nullptr;
-    for (auto child = children_.rbegin(); child != children_.rend(); ++child) {
-        const Hit hit = (*child)->hitBounds(point, tolerance);
-        if (hit.widget) hitChild_ = *child;
+    for (std::size_t i = children_.size(); i-- > 0;) {
+        const Hit hit = children_[i]->hitBounds(point, tolerance);
+        if (hit.widget) hitChild_ = children_[i];
         if (hit) return hit;
     }
     return {};

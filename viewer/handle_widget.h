@@ -14,16 +14,19 @@ public:
     using Widget::Widget;
 
     bool press(Vec2 point) override {
-        notify(UiEvent(UiEventKind::Pressed));
+        notify(UiEvent(UiEventKind::Pressed, heldValue()));
         return Widget::press(point);
     }
 
     bool release() override {
-        notify(UiEvent(UiEventKind::Released));
+        notify(UiEvent(UiEventKind::Released, heldValue()));
         return Widget::release();
     }
 
 protected:
+    /// What the events of a press and a release carry.
+    virtual UiEvent::Value heldValue() const { return {}; }
+
     /// Ends a drag step that changed something: `return reportChange()`.
     bool reportChange(UiEvent::Value value = {}) {
         notify(UiEvent(UiEventKind::Changing, value));

@@ -136,10 +136,9 @@ Hit TransformWidget::hitTest(Vec2 point, Vec2 tolerance) { return hitPart(part_,
 
 bool TransformWidget::press(Vec2 point) {
     if (part_ == None) return false;
-    report(UiEventKind::Pressed);
     lastPoint_ = point;
     turn_.start(point - transform_.translation);
-    return Widget::press(point);
+    return HandleWidget::press(point);
 }
 
 bool TransformWidget::drag(Vec2 point) {
@@ -150,8 +149,7 @@ bool TransformWidget::drag(Vec2 point) {
     if (holds(Rotate)) dragged.rotation += turn_.step(point - transform_.translation);
     dragScale(dragged, unturned(point));
     setTransform(dragged);
-    report(UiEventKind::Changing);
-    return true;
+    return reportChange(heldValue());
 }
 
 void TransformWidget::dragScale(GizmoTransform& transform, Vec2 point) const {
@@ -164,9 +162,9 @@ void TransformWidget::dragScale(GizmoTransform& transform, Vec2 point) const {
 }
 
 bool TransformWidget::release() {
-    report(UiEventKind::Released);
+    const bool changed = HandleWidget::release();
     part_ = None;
-    return Widget::release();
+    return changed;
 }
 
 bool TransformWidget::deactivate() {

@@ -88,7 +88,7 @@ private:
     Vec2 unturned(Vec2 point) const;
 
     void updateMatrix();
-    void report(UiEventKind kind) { notify(UiEvent(kind, int(bits(part_)))); }
+    UiEvent::Value heldValue() const override { return int(bits(part_)); }
     GizmoPart partAt(Vec2 point, Vec2 tolerance) const;
     void dragScale(GizmoTransform& transform, Vec2 point) const;
 

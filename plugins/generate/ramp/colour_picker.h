@@ -33,7 +33,7 @@ public:
     /// The sliders change their meaning; the colour stays.
     void setMode(Mode mode);
 
-    void setSize(Vec2 size) override;
+    void setSize(Vec2 wanted) override;
     Vec2 minSize() const override;
     void setOwner(Container* owner) override;
     Hit hitTest(Vec2 point, Vec2 tolerance) override;

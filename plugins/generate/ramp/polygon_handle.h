@@ -24,8 +24,8 @@ public:
 private:
     void drawOutline() const override { drawPolygon(Vec2::zero, radius(), sides); }
 
-    float hitScale_ =
-        1;  // the radius over the distance of the point that was hit, so that the side follows the pointer
+    /// The radius over the distance of the point that was hit, so that the side follows the pointer.
+    float hitScale_ = 1;
 };
 
 /// Only the radius is ever written.

@@ -10,6 +10,12 @@ constexpr float gridSpacing = 15;
 /// Between the colours that approximate a smooth segment.
 constexpr float sampleSpacing = 15;
 
+/// Visits `first`, `first + step` and so on, short of `end`.
+template <class Visit>
+void forEachStep(float first, float end, float step, Visit visit) {
+    for (int k = 0; first + float(k) * step < end; ++k) visit(first + float(k) * step);
+}
+
 }  // namespace
 
 void RampBar::setRamp(ColourRamp* ramp) {
@@ -118,9 +124,10 @@ void RampBar::drawBacking() const {
     fillRect(Vec2::zero, area);
 
     const BoldLines bold;
+    const Pen grid{colourWhite};
     const auto margin = [](float length) { return std::trunc(std::fmod(length, gridSpacing) / 2); };
-    for (float x = margin(area.x); x < area.x; x += gridSpacing) Pen{colourWhite}.line({x, 0}, {x, area.y});
-    for (float y = margin(area.y); y < area.y; y += gridSpacing) Pen{colourWhite}.line({0, y}, {area.x, y});
+    forEachStep(margin(area.x), area.x, gridSpacing, [&](float x) { grid.line({x, 0}, {x, area.y}); });
+    forEachStep(margin(area.y), area.y, gridSpacing, [&](float y) { grid.line({0, y}, {area.x, y}); });
 }
 
 void RampBar::drawShadedRamp() const {
@@ -137,7 +144,7 @@ void RampBar::drawShadedRamp() const {
         const float step = ramp_->smooth ? sampleSpacing / rampLength() : 1;
         for (int index = 0; index < last; ++index) {
             const RampKey& key = ramp_->key(index);
-            for (float t = key.position; t < key.end; t += step) addEdge(t, key.evaluateSmooth(t));
+            forEachStep(key.position, key.end, step, [&](float t) { addEdge(t, key.evaluateSmooth(t)); });
         }
         addEdge(1, ramp_->shownColour(last));
     }
