@@ -56,8 +56,10 @@ PreviewImage::Pixel overBlack(Pixel8 pixel) {
     return {dimmed(pixel.blue()), dimmed(pixel.green()), dimmed(pixel.red())};
 }
 
-/// Nearest pixels, on the calling thread: a whole preview costs less than starting band threads would.
-void resample(const Map8& frame, Point origin, Vec2 scale, const Rect& rendered, PreviewImage& image) {
+}  // namespace
+
+/// On the calling thread: a whole preview costs less than starting band threads would.
+void PreviewResampler::run(const Map8& frame, PreviewImage& image) const {
     Map8 source = frame.view();
     source.setOrigin(origin.x, origin.y);
     const AxisSampler across{source.xAxis, scale.x, rendered.x};
@@ -78,8 +80,6 @@ void resample(const Map8& frame, Point origin, Vec2 scale, const Rect& rendered,
     }
 }
 
-}  // namespace
-
 PreviewImage::PreviewImage(int width, int height) : width_(width), height_(height) {
     if (width > 0 && height > 0) block_ = hostAlloc(std::size_t(width) * std::size_t(height) * sizeof(Pixel));
     unlockBlock(&block_);
@@ -91,19 +91,28 @@ PreviewImage::~PreviewImage() {
 }
 
 void Previews::captureOutput(const Map8& frame, float pixelAspect, const Rect& rendered) {
-    const Point size = frame.hasPixels() && !frame.extent().empty() ? fittedSize(frame, pixelAspect) : Point{};
-    PreviewImage* image = imageOfSize(outputTab, size);
-    if (!image) return;
+    if (!frame.hasPixels() || frame.extent().empty()) {
+        images_.erase(outputTab);
+        return;
+    }
+    const Point size = fittedSize(frame, pixelAspect);
+    const Vec2 scale{float(size.x) / float(frame.width()), float(size.y) / float(frame.height())};
+    if (!capturePreview(frame, outputTab, size, {{}, scale, rendered})) return;
     fittedSize_ = size;
-    scale_ = {float(size.x) / float(frame.width()), float(size.y) / float(frame.height())};
-    resample(frame, {}, scale_, rendered, *image);
+    scale_ = scale;
 }
 
 void Previews::captureTab(const Map8& frame, int tab) {
     const CentredAxis x(frame.width(), scale_.x, fittedSize_.x);
     const CentredAxis y(frame.height(), scale_.y, fittedSize_.y);
-    if (PreviewImage* image = imageOfSize(tab, frame.hasPixels() ? Point{x.size, y.size} : Point{}))
-        resample(frame, {x.origin, y.origin}, scale_, Rect::ofSize(frame.width(), frame.height()), *image);
+    capturePreview(frame, tab, frame.hasPixels() ? Point{x.size, y.size} : Point{},
+                   {{x.origin, y.origin}, scale_, Rect::ofSize(frame.width(), frame.height())});
+}
+
+bool Previews::capturePreview(const Map8& frame, int tab, Point size, const PreviewResampler& resampler) {
+    PreviewImage* image = imageOfSize(tab, size);
+    if (image) resampler.run(frame, *image);
+    return image != nullptr;
 }
 
 PreviewImage* Previews::find(int tab) {

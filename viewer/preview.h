@@ -49,6 +49,15 @@ private:
     void* block_ = nullptr;
 };
 
+/// Fills a preview with the frame's nearest pixels over black, and with grey where they were not rendered.
+struct PreviewResampler {
+    Point origin;
+    Vec2 scale;  ///< preview pixels to a pixel of the frame
+    Rect rendered;
+
+    void run(const Map8& frame, PreviewImage& image) const;
+};
+
 /// The output sets the scale. Inputs take it over and are centred, so that a handle marks the same point on every tab.
 class Previews {
 public:
@@ -67,6 +76,8 @@ public:
     Point size() const;
 
 private:
+    /// Returns whether the tab has a preview now.
+    bool capturePreview(const Map8& frame, int tab, Point size, const PreviewResampler& resampler);
     /// The tab's image at that size, or null, with the tab emptied, when there can be none.
     PreviewImage* imageOfSize(int tab, Point size);
 
