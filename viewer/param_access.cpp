@@ -32,6 +32,11 @@ void ParamAccess::setParamValue(int index, double value) const {
     param(index)->markChanged();
 }
 
+void ParamAccess::setScaledParamValue(int index, float value) const {
+    const bool moved = value != float(scaledParamValue(index));
+    setParamValue(index, moved ? double(value) / scale_ * pixelAspect_ : paramValue(index));
+}
+
 /// Unlike lengths, points come in the pixels that are rendered.
 ParamAccess::PointScale ParamAccess::pointScale() const {
     return {scale_ * coarseness(in_->downsampleX), -scale_ * coarseness(in_->downsampleY) / pixelAspect_};
@@ -48,8 +53,9 @@ void ParamAccess::setScaledPointValue(int index, Vec2 point) const {
     const std::optional<Fixed> x = asFixed(point.x / pointScale().x);
     const std::optional<Fixed> y = asFixed(point.y / pointScale().y);
     if (!x || !y) return;
-    param(index)->point.x = *x;
-    param(index)->point.y = *y;
+    const Vec2 before = scaledPointValue(index);
+    if (point.x != before.x) param(index)->point.x = *x;
+    if (point.y != before.y) param(index)->point.y = *y;
     param(index)->markChanged();
 }
 

@@ -29,7 +29,9 @@ public:
 
     /// Lengths are measured in the layer's vertical pixels.
     double scaledParamValue(int index) const { return paramValue(index) * scale_ / pixelAspect_; }
-    void setScaledParamValue(int index, double value) const { setParamValue(index, value / scale_ * pixelAspect_); }
+    /// A handle that has not moved leaves the value exactly as it is, and so does a point's coordinate. By way of a
+    /// float, 250 could come back as 249.99997, which an effect that counts whole pixels takes for 249.
+    void setScaledParamValue(int index, float value) const;
 
     /// From the layer's upper left corner, y upwards.
     Vec2 scaledPointValue(int index) const;

@@ -123,6 +123,20 @@ TEST(Controls, APointSitsOnItsPixelAtAnyPixelAspectAndResolution) {
     EXPECT_EQ(bench.drag(point + Vec2{80, 10}, point + Vec2{50, 10}), (Written{{2, 120}}));
 }
 
+TEST(Controls, WhatADragDoesNotMoveKeepsItsExactValue) {
+    ViewerBench bench([](Scene& s) { s.centred().gizmo("g", {.position = 3}).sizeBox("b", {1, 2}); }, {250, 250});
+    bench.viewer->setScale(250.0f / 960);
+    for (int whole = 1; whole <= 20; ++whole) {
+        bench.params[1].value() = 250 * fixedOne;
+        bench.params[2].value() = (240 + whole) * fixedOne;
+        bench.params[3].point = {0, whole * fixedOne};
+        bench.redraw();
+        EXPECT_EQ(bench.drag({33, 15}, {40, 15})[2], 240 + whole);
+        ASSERT_TRUE(bench.drag({20, float(-whole) / 4}, {30, 0}).contains(3));
+        EXPECT_EQ(bench.params[3].point.y, whole * fixedOne);
+    }
+}
+
 TEST(Controls, AnObjectIsShownByNameAndOnItsOwnTabOnly) {
     ViewerBench bench(
         [](Scene& s) {
