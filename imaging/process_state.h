@@ -53,6 +53,11 @@ public:
         region_ = {{x0, x1 + 1}, {y0, y1 + 1}};
         clampPending_ = true;
     }
+    /// With margins and one more pixel at the far ends. An axis that then leaves the destination becomes all of it.
+    void setGrownRegion(int x0, int y0, int x1, int y1, int marginX, int marginY) {
+        setRegion(x0 - marginX, y0 - marginY, x1 + marginX + 1, y1 + marginY + 1);
+        requestRefresh();
+    }
     std::tuple<int, int, int, int> getRegion() const {
         return {region_.x.first, region_.y.first, region_.x.end - 1, region_.y.end - 1};
     }

@@ -76,6 +76,10 @@ TEST(Region, IsFittedToTheDestination) {
     state.refreshRegion();
     EXPECT_EQ(state.getRegion(), std::tuple(0, 10, 99, 19));
 
+    state.setGrownRegion(2, 10, 49, 19, 5, 3);
+    state.refreshRegion();
+    EXPECT_EQ(state.region(), (Rect{{0, 100}, {7, 24}}));
+
     map.place(10, 0);
     ProcessState whole;
     whole.clipRegion(map);
