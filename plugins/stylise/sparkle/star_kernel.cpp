@@ -25,8 +25,8 @@ Point starReach(const StarShape& shape, float pixelAspect) {
 std::vector<Vec2> spokeEnds(const StarShape& shape, float pixelAspect) {
     std::vector<Vec2> ends;
     for (int i = 0; i < shape.spokeCount; ++i) {
-        const double angle = float(i) / float(shape.spokeCount) * pi * 2 + shape.rotation;
-        const Vec2 end = scaledOffset(shape, pixelAspect, {float(std::sin(angle)), float(std::cos(angle))});
+        const auto [cosine, sine] = Vec2::fromAngle(float(i) / float(shape.spokeCount) * pi * 2 + shape.rotation);
+        const Vec2 end = scaledOffset(shape, pixelAspect, {sine, cosine});
         ends.push_back({snapped(end.x), snapped(end.y)});
     }
     return ends;
