@@ -85,7 +85,7 @@ HostError offerKeyframe(const HostCall& call, const ParamUtils& suite, int index
     if (failed(error)) return error;
 
     // The host may lend the very value that is being filled, which has to stay locked.
-    const Handle value = param.arbitrary.value;
+    Handle value = param.arbitrary.value;
     if (value && value != call.params[index]->arbitrary.value) {
         if (const Locked<ColourKeyData> data(call.in, value); data)
             neighbours.offer(data->keys[slot], inSeconds(time, timeScale));
@@ -155,7 +155,7 @@ void addGradientParam(ParamList& params, const InData& in, const char* name, int
 }
 
 HostError loadRampParam(const HostCall& call, int index, ColourRamp& ramp) {
-    const Handle value = call.params ? call.params[index]->arbitrary.value : nullptr;
+    Handle value = call.params ? call.params[index]->arbitrary.value : nullptr;
     if (!value) return HostError::None;
     const Locked<ColourKeyData> data(call.in, value);
     return data ? loadRampKeys(call, index, *data, ramp) : HostError::OutOfMemory;
