@@ -57,7 +57,8 @@ V limited(V position) {
     // A branch that is foreseen, unlike the limiting itself, does not hold up the reads that wait for the position.
     if (simd::all(position * position < 0x1p60f)) [[likely]]
         return position;
-    return simd::clamp(position == position ? position : 0, -0x1p30f, 0x1p30f);
+    const auto isNumber = position >= -std::numeric_limits<float>::infinity();
+    return simd::clamp(isNumber ? position : 0, -0x1p30f, 0x1p30f);
 }
 
 /// `Axis::neighbours` in every lane.

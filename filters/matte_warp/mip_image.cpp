@@ -34,8 +34,8 @@ Pixel8 averageOf(const Map8& map, const Rect& block) {
     Pixel4f sum{};
     for (int y = block.y.first; y < block.y.end; ++y)
         for (int x = block.x.first; x < block.x.end; ++x) sum = sum + Pixel4f::fromPixel8(*map.pixelAddress(x, y));
-    const int area = block.x.size() * block.y.size();
-    return Pixel8::fromInts(toInt(sum.a) / area, toInt(sum.r) / area, toInt(sum.g) / area, toInt(sum.b) / area);
+    const auto area = float(block.x.size() * block.y.size());
+    return Pixel8::fromPixel4f({sum.a / area, sum.r / area, sum.g / area, sum.b / area});
 }
 
 /// The same for `count` blocks of 2 x 2, with two channels to a word: a sum of four bytes fits 16 bits.

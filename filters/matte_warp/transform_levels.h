@@ -26,8 +26,10 @@ public:
     /// which a matte's 256 values can only pick every other one; just those are kept.
     template <class MatrixAt>
     void fill(float strength, MatrixAt matrixAt) {
-        for (int value = 0; value < int(levels_.size()); ++value)
-            levels_[value] = matrixAt(float(value * 1023 / 510) * strength * (1.0f / 511));
+        for (int value = 0; value < int(levels_.size()); ++value) {
+            const int step = value * 1023 / 510;
+            levels_[value] = matrixAt(float(step) * strength * (1.0f / 511));
+        }
     }
     /// Makes the first level the identity, exactly.
     void clearFirst() { levels_[0] = Matrix3::identity; }

@@ -54,7 +54,10 @@ void WarpRow::readStrengths(int y, Interval run) {
         if (run.first == 0) pixels[0] = matte_.pixelOrEdge(0, row);
     }
     simd::dispatch([pixels, out = from(strengths_, run.first)] {
-        for (std::size_t i = 0; i < pixels.size(); ++i) out[i] = float(pixels[i].colourSum() / 3) * oneOver255;
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            const int grey = pixels[i].colourSum() / 3;
+            out[i] = float(grey) * oneOver255;
+        }
     });
 }
 
