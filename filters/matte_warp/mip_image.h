@@ -5,9 +5,15 @@
 
 #include "filters/matte_warp/sample_runs.h"
 #include "imaging/abort_record.h"
-#include "imaging/pixel_map.h"
+#include "imaging/sampling.h"
 
 namespace qv {
+
+/// The blend of the 2 x 2 stored pixels from (x, y) on, which must all exist.
+inline Pixel4f bilinearQuad(const Map8& map, int x, int y, float fx, float fy) {
+    return map.sampleNearEdge(fx, fy, {x, x + 1}, {y, y + 1});
+}
+inline Pixel4f sampleLevelBilinear(const Map8& level, float x, float y) { return level.sampleRect(x, y, x, y); }
 
 /// The crop window of `level` at half its size, by box averages. Without pixels when the memory is refused.
 Map8 halveMap(const Map8& level, AbortRecord* abort = nullptr);
@@ -26,6 +32,9 @@ public:
     void setCrop(int x0, int x1, int y0, int y1);
     void setEdgeModes(EdgeMode modeX, EdgeMode modeY);
     void setEdgeColour(Pixel8 colour);
+    /// The further levels hold the crop window wherever it lies, so only level 0 has an origin.
+    void setOrigin(int x, int y) { levels_[0].setOrigin(x, y); }
+    void setOriginF(float x, float y) { levels_[0].setOriginF(x, y); }
 
     /// The pyramid is dropped then, and level 0 answers for every footprint.
     bool allocFailed() const { return allocFailed_; }
@@ -35,6 +44,11 @@ public:
     float largestDimension() const { return float(std::max(level(0).width(), level(0).height())); }
     /// Takes the logarithm of a footprint to its place in the pyramid, from 0 to 1.
     float lodScale() const { return lodScale_; }
+
+    /// Where a point falls among the columns, and among the rows, of level 0.
+    std::pair<AxisPosition, AxisPosition> locate(float x, float y) const {
+        return {locateOnAxis(level(0).xAxis, x), locateOnAxis(level(0).yAxis, y)};
+    }
 
     /// The colour over each footprint, from the two levels nearest to the longer side of its box.
     void sample(const Footprints& footprints, SampleTarget out) const;

@@ -115,13 +115,18 @@ private:
     Colours<N> colours_[batchSize / N]{};
 };
 
+template <class V>
+std::pair<V, V> minMax4(V a, V b, V c, V d) {
+    return {simd::min(simd::min(a, b), simd::min(c, d)), simd::max(simd::max(a, b), simd::max(c, d))};
+}
+
 /// One axis of the boxes around four corners.
 template <class V>
 struct Extent {
     V centre, size;
 
     Extent(V a, V b, V c, V d) {
-        const V low = simd::min(simd::min(a, b), simd::min(c, d)), high = simd::max(simd::max(a, b), simd::max(c, d));
+        const auto [low, high] = minMax4(a, b, c, d);
         centre = (low + high) * 0.5f;
         size = high - low;
     }

@@ -39,5 +39,6 @@ inline void copyCropAndEdgeModes(const Map& source, Map& target) {
     target.xAxis.copyCrop(source.xAxis);
     target.yAxis.copyCrop(source.yAxis);
 }
+inline void copyCropSettings(Map& map, const Map& other) { copyCropAndEdgeModes(other, map); }
 
 }  // namespace qv
