@@ -14,26 +14,17 @@ public:
           from_(columns.size()),
           to_(columns.size()) {}
 
-    /// No weight is negative.
-    void read(const FilteredSampler& picture, int y, const float* weights, SampleTarget out) {
-        if (picture.mode() == FilterMode::Mip)
-            readAreas(picture.mip(), y, weights, out);
-        else
-            readPoints(picture, y, weights, out);
+    void readNearest(const FilteredSampler& picture, int y, const float* weights, SampleTarget out) {
+        sampleNearest(picture.source(), displaceRow(y, weights, Vec2::zero), out, Rounding::TowardZero);
     }
 
-private:
-    void readPoints(const FilteredSampler& picture, int y, const float* weights, SampleTarget out) {
-        const Vec2 inset = picture.mode() == FilterMode::Nearest ? Vec2::zero : Vec2{0.5f, 0.5f};
-        from_.place([=, left = columns_.first, haze = haze_.pixelAt(columns_.first, y)](int i) {
-            return Vec2{float(left + i), float(y)} + haze[i] * weights[i] + inset;
-        });
-        picture.sample(from_.points(), out, Rounding::TowardZero);
+    void readBilinear(const FilteredSampler& picture, int y, const float* weights, SampleTarget out) {
+        sampleBilinear(picture.source(), displaceRow(y, weights, {0.5f, 0.5f}), out);
     }
 
-    /// The box around the pixel's centre as its own vector and those of three neighbours move it. Weighting keeps the
-    /// order of the four, so it is enough to move the centre by their least and by their greatest.
-    void readAreas(const MipImage& picture, int y, const float* weights, SampleTarget out) {
+    /// The box around the pixel's centre as its own vector and those of three neighbours move it. No weight is
+    /// negative, so the four keep their order and it is enough to move the centre by their least and their greatest.
+    void readAreas(const FilteredSampler& picture, int y, const float* weights, SampleTarget out) {
         const Vec2 *above = upper_.row(y), *below = lower_.row(y + 1);
         const auto corner = [=, left = columns_.first](auto pick) {
             return [=](int i) {
@@ -46,7 +37,16 @@ private:
         };
         from_.place(corner([](float a, float b) { return std::min(a, b); }));
         to_.place(corner([](float a, float b) { return std::max(a, b); }));
-        picture.sample(Footprints::ofBoxes(from_.points(), to_.points()), out);
+        picture.mip().sample(Footprints::ofBoxes(from_.points(), to_.points()), out);
+    }
+
+private:
+    /// Moves the point of each pixel that lies `inset` from its top left corner.
+    Points displaceRow(int y, const float* weights, Vec2 inset) {
+        from_.place([=, left = columns_.first, haze = haze_.pixelAt(columns_.first, y)](int i) {
+            return Vec2{float(left + i), float(y)} + haze[i] * weights[i] + inset;
+        });
+        return from_.points();
     }
 
     const VectorMap& haze_;
@@ -74,7 +74,8 @@ void ShimmerOperation::start(const Map8& src, Map8& dst) {
         distortedMatte_.emplace(matte_, settings_.filter, abort);
 }
 
-void ShimmerOperation::processBand(const Map8& /*src*/, Map8& dst) {
+template <class Read>
+void ShimmerOperation::renderRows(Map8& dst, Read read) const {
     constexpr float overWhiteSum = 1.0f / 765;
     const float full = settings_.displacement * settings_.haze.downsample * settings_.haze.downsample;
     const Interval columns = columnRange();
@@ -85,7 +86,7 @@ void ShimmerOperation::processBand(const Map8& /*src*/, Map8& dst) {
 
     const auto weighByDistortedMatte = [&](int y) {
         std::ranges::fill(weights, 1.0f);
-        haze.read(*distortedMatte_, y, weights.data(), seenMatte);
+        (haze.*read)(*distortedMatte_, y, weights.data(), seenMatte);
         fillWeights(weights, [&, full](int i) { return seenMatte[i].colourSum() * full * overWhiteSum; });
     };
     const auto weighByMatte = [&](const Pixel8* matte) {
@@ -101,9 +102,21 @@ void ShimmerOperation::processBand(const Map8& /*src*/, Map8& dst) {
             weighByDistortedMatte(y);
         else if (matte_.hasPixels())
             weighByMatte(matteRows.row(y));
-        haze.read(*source_, y, weights.data(), dst.pixelAt(columns.first, y));
+        (haze.*read)(*source_, y, weights.data(), dst.pixelAt(columns.first, y));
     });
 }
+
+void ShimmerOperation::processBand(const Map8& /*src*/, Map8& dst) {
+    switch (settings_.filter.mode) {
+        case FilterMode::Nearest: return renderRows(dst, &HazeReader::readNearest);
+        case FilterMode::Bilinear: return processBandBilinear(dst);
+        case FilterMode::Mip: return processBandMip(dst);
+    }
+}
+
+void ShimmerOperation::processBandBilinear(Map8& dst) const { renderRows(dst, &HazeReader::readBilinear); }
+
+void ShimmerOperation::processBandMip(Map8& dst) const { renderRows(dst, &HazeReader::readAreas); }
 
 void ShimmerOperation::finish(const Map8& /*src*/, Map8& /*dst*/) {
     haze_.release();

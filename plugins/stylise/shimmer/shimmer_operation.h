@@ -27,6 +27,11 @@ private:
     void processBand(const Map8& src, Map8& dst) override;
     void finish(const Map8& src, Map8& dst) override;
 
+    void processBandBilinear(Map8& dst) const;
+    void processBandMip(Map8& dst) const;
+    template <class Read>
+    void renderRows(Map8& dst, Read read) const;
+
     ShimmerSettings settings_;
     Map8 matte_;
 
