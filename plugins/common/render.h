@@ -43,6 +43,7 @@ public:
     // ---- Frames
 
     Map8& output() { return output_; }
+    Vec2 outputCentre() const { return Vec2{float(output_.width()), float(output_.height())} * 0.5f; }
     /// The input layer, centred on the output; with the crop window and edges of a Crops group, if one is given.
     Map8 source() const;
     Map8 source(int cropsGroup) const;

@@ -26,8 +26,8 @@ enum Param {
     ViewerControl = 35,
 };
 
-DeformationParams readTransform(Render& render) {
-    const Vec2 centre = Vec2{float(render.output().width()), float(render.output().height())} * 0.5f;
+DeformationParams readTransform(const Render& render) {
+    const Vec2 centre = render.outputCentre();
     return {.centre = centre,
             .scale = Vec2{render.number(XScale), render.number(YScale)} * render.number(Scale) * 0.0001f,
             .shear = {shearOf(render.number(XShear)), shearOf(render.number(YShear))},

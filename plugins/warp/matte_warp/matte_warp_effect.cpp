@@ -26,17 +26,17 @@ enum Param {
 };
 
 /// About the centre of the output, with "Position" as an offset.
-DeformationParams readTransform(Render& render, int first) {
+DeformationParams readTransform(const Render& render, int first) {
     using namespace transform;
     const Vec2 scales{render.number(first + XScale), render.number(first + YScale)};
-    return {.centre = Vec2{float(render.output().width()), float(render.output().height())} * 0.5f,
+    return {.centre = render.outputCentre(),
             .scale = scales * render.number(first + Scale) / Vec2{10000, 10000},
-            .rotation = float(double(render.number(first + Rotation)) * pi * (1.0 / 180)),
+            .rotation = float(toPreciseRadians(render.number(first + Rotation))),
             .offset = render.point(first + Position),
             .aspect = render.pixelAspect()};
 }
 
-Transforms readTransforms(Render& render) {
+Transforms readTransforms(const Render& render) {
     DeformationParams deformation = readTransform(render, Deformation);
     deformation.offset = deformation.offset.negated();
     return {.source = readTransform(render, SourceTransform),
