@@ -41,9 +41,17 @@ void addCropsGroup(ParamList& params, const char* name, EdgeMode initial) {
     params.endParamGroup(name);
 }
 
-void applyCrops(const ParamValues& values, int cropsGroup, Map8& map) {
-    const auto column = [&](int member) { return toInt(values.percent(cropsGroup + member) * float(map.width())); };
-    const auto row = [&](int member) { return toInt((1 - values.percent(cropsGroup + member)) * float(map.height())); };
+void applyCrops(const ParamValues& values, int cropsGroup, Map8& map, CropPercent percent) {
+    const bool exact = percent == CropPercent::Exact;
+    const auto column = [&](int member) {
+        const float share = values.number(cropsGroup + member);
+        return exact ? toInt(map.width() * double{share} / 100) : toInt(fromPercent(share) * float(map.width()));
+    };
+    const auto row = [&](int member) {
+        const float share = values.number(cropsGroup + member);
+        return exact ? toInt(map.height() * (100.0 - share) / 100)
+                     : toInt((1 - fromPercent(share)) * float(map.height()));
+    };
     map.setCrop(column(crops::Left), column(crops::Right), row(crops::Top), row(crops::Bottom));
     map.setEdgeModes(values.popup<EdgeMode>(cropsGroup + crops::XMethod),
                      values.popup<EdgeMode>(cropsGroup + crops::YMethod));

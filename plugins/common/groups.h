@@ -24,6 +24,12 @@ namespace crops {
 enum Member { XMethod = 1, YMethod, EdgeColour, EdgeColourAlpha, Left, Right, Bottom, Top };
 }
 
+/// How a percentage of a map's size becomes a row or column. Saved projects rely on each effect's own way.
+enum class CropPercent {
+    Exact,
+    AsFactor,  ///< through `fromPercent`, which may fall just short: 10 % of 960 is column 95
+};
+
 void addCropsGroup(ParamList& params, const char* name, EdgeMode initial);
 
 constexpr ColourAlphaPair edgeColourPair(int cropsGroup) {
@@ -31,7 +37,7 @@ constexpr ColourAlphaPair edgeColourPair(int cropsGroup) {
 }
 
 /// Gives `map` the group's crop window, edge modes and edge colour.
-void applyCrops(const ParamValues& values, int cropsGroup, Map8& map);
+void applyCrops(const ParamValues& values, int cropsGroup, Map8& map, CropPercent percent);
 
 /// A colour and, right after it, the slider that shows its alpha. List the two in the effect's `colourAlphaPairs`.
 void addColourWithAlpha(ParamList& params, const char* name, const char* alphaName, HostColour initial);

@@ -2,7 +2,6 @@
 
 #include "host/global_record.h"
 #include "host/previews.h"
-#include "plugins/common/groups.h"
 
 namespace qv {
 namespace {
@@ -45,15 +44,15 @@ Map8 Render::centred(const Frame& frame) const {
 
 Map8 Render::source() const { return centred(param(inputParam).layer); }
 
-Map8 Render::source(int cropsGroup) const {
+Map8 Render::source(int cropsGroup, CropPercent percent) const {
     Map8 map = source();
-    applyCrops(*this, cropsGroup, map);
+    applyCrops(*this, cropsGroup, map, percent);
     return map;
 }
 
-Map8 Render::matte(int layerParam, int cropsGroup) {
+Map8 Render::matte(int layerParam, int cropsGroup, CropPercent percent) {
     Map8 map = centred(checkout(layerParam, call_.in.currentTime).layer);
-    applyCrops(*this, cropsGroup, map);
+    applyCrops(*this, cropsGroup, map, percent);
     return map;
 }
 

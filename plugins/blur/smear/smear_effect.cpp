@@ -110,8 +110,8 @@ public:
 
     HostError render(const HostCall& call) override {
         Render render(call);
-        const Map8 source = render.source(SourceCrops);
-        const Map8 matte = render.matte(Matte, MatteCrops);
+        const Map8 source = render.source(SourceCrops, CropPercent::AsFactor);
+        const Map8 matte = render.matte(Matte, MatteCrops, CropPercent::AsFactor);
         const auto mode = render.popup<SmearMode>(Mode);
         showHandles(call.in, mode);
 

@@ -60,7 +60,7 @@ public:
 
     HostError render(const HostCall& call) override {
         Render render(call);
-        const Map8 source = render.source(SourceCrops);
+        const Map8 source = render.source(SourceCrops, CropPercent::AsFactor);
 
         render.run(SoftenOperation(readSettings(render)), source, render.output());
         render.blend(Blending, source);

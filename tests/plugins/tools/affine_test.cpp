@@ -40,6 +40,15 @@ TEST(Affine, TakesWholePixelsWhereTheTransformPutsThem) {
     }
 }
 
+TEST(Affine, ARoundPercentageCropsAtItsOwnPixel) {
+    const Picture wide = noisePicture({200, 100});
+    const Settings crops{"Source Crops/X Method=Repeat", "Source Crops/Y Method=Repeat", "Source Crops/Left=10",
+                         "Source Crops/Right=80",        "Source Crops/Top=91",          "Source Crops/Bottom=33"};
+    const auto expected = [&](int x, int y) { return wide.at(std::clamp(x, 20, 160), std::clamp(y, 9, 67)); };
+    Rig rig("Q_Affine", wide, {"Scale=100", "Filtering=Low"});
+    EXPECT_TRUE(samePicture(rig.set(crops).render(), pictureOf({200, 100}, expected)));
+}
+
 TEST(Affine, AScaleOfZeroRepeatsTheCentre) {
     const Picture result = Rig("Q_Affine", input, {"Scale=100", "X Scale=0", "Filtering=Low"}).render();
     EXPECT_TRUE(samePicture(result, pictureOf(size, [](int, int y) { return input.at(12, y); })));
