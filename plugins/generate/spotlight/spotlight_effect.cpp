@@ -28,8 +28,8 @@ enum Param {
     ViewerControl = 26,
 };
 
-SpotlightSettings readSettings(const Render& render, const Map& frame) {
-    return {.position = render.point(Position) - Vec2{float(frame.width()), float(frame.height())} * 0.5f,
+SpotlightSettings readSettings(const Render& render) {
+    return {.position = render.point(Position) - render.outputCentre(),
             .azimuth = pi / 2 - toRadians(render.number(Rotation)),
             .elevation = -toRadians(render.number(Elevation)),
             .halfAngle = toRadians(render.number(ConeAngle)) * 0.5f,
@@ -91,7 +91,7 @@ public:
         Render render(call);
         const Map8 source = render.source();
 
-        SpotlightGenerator spotlight(readSettings(render, render.output()));
+        SpotlightGenerator spotlight(readSettings(render));
         spotlight.setBeamColour(render.colour(BeamColour));
         spotlight.setCoronaColour(render.colour(CoronaColour));
         spotlight.setBackgroundColour(render.colour(BackgroundColour));
