@@ -31,6 +31,14 @@ add_compile_options(
     # GCC 12 raises this one on every "text" + std::string.
     $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 
+if(MINGW AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+    # 32-bit Windows aligns the stack to 4 bytes only, so a function that needs more must see to it itself.
+    add_compile_options(-mincoming-stack-boundary=2)
+elseif(MINGW)
+    # GCC cannot align a 64-bit Windows frame to 32 bytes, yet some builds of it spill AVX registers as if it had.
+    add_compile_options(-Wa,-muse-unaligned-vector-move)
+endif()
+
 if(QV_SANITIZE)
     add_compile_options(-fsanitize=${QV_SANITIZE} -fno-sanitize-recover=all)
     add_link_options(-fsanitize=${QV_SANITIZE})

@@ -1,0 +1,59 @@
+#include "platform/gl_surface.h"
+
+#include "platform/windows/gdi.h"
+// After Windows' header, whose calling conventions it then takes over.
+#include "platform/gl.h"
+
+namespace qv::platform {
+namespace {
+
+HGLRC createGlContext(const DibSurface& bitmap) {
+    const PIXELFORMATDESCRIPTOR wanted{
+        .nSize = sizeof wanted,
+        .nVersion = 1,
+        .dwFlags = PFD_DRAW_TO_BITMAP | PFD_SUPPORT_GDI | PFD_SUPPORT_OPENGL | PFD_GENERIC_FORMAT,
+        .iPixelType = PFD_TYPE_RGBA,
+        .cColorBits = 32};
+    const int format = bitmap ? ChoosePixelFormat(bitmap.context(), &wanted) : 0;
+    return format && SetPixelFormat(bitmap.context(), format, &wanted) ? wglCreateContext(bitmap.context()) : nullptr;
+}
+
+class WglSurface final : public GlSurface {
+public:
+    WglSurface(HDC window, BitmapSize size) : bitmap_(window, size), context_(createGlContext(bitmap_)) {}
+
+    bool hasContext() const { return context_ != nullptr; }
+
+    bool makeCurrent() override { return wglMakeCurrent(bitmap_.context(), context_.get()); }
+    void releaseCurrent() override { wglMakeCurrent(nullptr, nullptr); }
+
+    DeviceContext* deviceContext() override { return portable(bitmap_.context()); }
+    void copyTo(DeviceContext* window, int x, int y) override {
+        BitBlt(native(window), x, y, bitmap_.size().width, bitmap_.size().height, bitmap_.context(), 0, 0, SRCCOPY);
+        GdiFlush();  // GDI may put the copy off until OpenGL has drawn the next picture
+    }
+
+private:
+    DibSurface bitmap_;
+    Owned<HGLRC, wglDeleteContext> context_;
+};
+
+}  // namespace
+
+std::unique_ptr<GlSurface> GlSurface::create(DeviceContext* window, BitmapSize size) {
+    if (size.width < 1 || size.height < 1) return nullptr;
+    auto surface = std::make_unique<WglSurface>(native(window), size);
+    if (!surface->hasContext()) return nullptr;
+    return surface;
+}
+
+unsigned createFontLists(DeviceContext* context, int height, int first, int count) {
+    const GdiObject<HFONT> font = createFont({.face = nullptr, .height = height, .weight = FW_DONTCARE});
+    if (!font) return 0;
+    const Selection selected(native(context), font.get());
+    const GLuint base = glGenLists(count);
+    if (base) wglUseFontBitmapsA(native(context), DWORD(first), DWORD(count), base);
+    return base;
+}
+
+}  // namespace qv::platform

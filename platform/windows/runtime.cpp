@@ -1,0 +1,87 @@
+// Makes the compiler's runtime, which expects to have the process to itself for good, fit to live inside a plug-in.
+//
+// It takes a TLS slot for `thread_local` and for exceptions, a semaphore for each of its locks and a reserve of memory
+// to throw from, and returns none; a host that loads plug-ins again and again would run out of slots. So the linker
+// leads its calls through this file (--wrap), which notes what is taken, and makes `libraryEntry` the last code to run.
+#include <array>
+#include <atomic>
+#include <string_view>
+
+#include "platform/windows/system.h"
+
+// The linker's name for an entry of the import table, with "wrap" or "real" before it.
+#ifdef _WIN64
+#define QV_IMPORT(side, function, argumentBytes) __asm__("__" #side "___imp_" #function)
+#else
+#define QV_IMPORT(side, function, argumentBytes) __asm__("___" #side "__imp__" #function "@" #argumentBytes)
+#endif
+
+extern "C" BOOL WINAPI DllMainCRTStartup(HINSTANCE, DWORD, void*);
+
+namespace __gnu_cxx {
+void __freeres() noexcept;
+}
+
+namespace qv::platform {
+
+extern decltype(&TlsAlloc) realTlsAlloc QV_IMPORT(real, TlsAlloc, 0);
+extern decltype(&CreateSemaphoreW) realCreateSemaphore QV_IMPORT(real, CreateSemaphoreW, 16);
+extern decltype(&CloseHandle) realCloseHandle QV_IMPORT(real, CloseHandle, 4);
+extern decltype(&GetModuleHandleA) realGetModuleHandle QV_IMPORT(real, GetModuleHandleA, 4);
+
+namespace {
+
+// Both are in use before any constructor has run. The runtime has one slot and fewer than ten locks.
+constinit DWORD tlsSlot = TLS_OUT_OF_INDEXES;
+constinit std::array<std::atomic<HANDLE>, 16> semaphores{};
+
+void replaceSemaphore(HANDLE old, HANDLE replacement) {
+    for (std::atomic<HANDLE>& entry : semaphores) {
+        if (HANDLE expected = old; entry.compare_exchange_strong(expected, replacement)) return;
+    }
+}
+
+DWORD WINAPI allocateTlsSlot() { return tlsSlot = realTlsAlloc(); }
+
+HANDLE WINAPI createSemaphore(SECURITY_ATTRIBUTES* security, LONG count, LONG limit, const WCHAR* name) {
+    const HANDLE semaphore = realCreateSemaphore(security, count, limit, name);
+    replaceSemaphore(nullptr, semaphore);
+    return semaphore;
+}
+
+/// The runtime does close some of its semaphores, and their numbers may then go to the host.
+BOOL WINAPI closeHandle(HANDLE handle) {
+    replaceSemaphore(handle, nullptr);
+    return realCloseHandle(handle);
+}
+
+/// The 32-bit runtime hands its unwinding tables to a shared copy of itself, should another plug-in have loaded one.
+/// Our own copy would then find none, and the first exception would end the host.
+HMODULE WINAPI getModuleHandle(const char* name) {
+    return name && std::string_view(name).starts_with("libgcc_s") ? nullptr : realGetModuleHandle(name);
+}
+
+void releaseRuntime() {
+    __gnu_cxx::__freeres();
+    if (tlsSlot != TLS_OUT_OF_INDEXES) TlsFree(tlsSlot);
+    for (const HANDLE semaphore : semaphores) {
+        if (semaphore) realCloseHandle(semaphore);
+    }
+}
+
+}  // namespace
+
+auto* wrappedTlsAlloc QV_IMPORT(wrap, TlsAlloc, 0) = allocateTlsSlot;
+auto* wrappedCreateSemaphore QV_IMPORT(wrap, CreateSemaphoreW, 16) = createSemaphore;
+auto* wrappedCloseHandle QV_IMPORT(wrap, CloseHandle, 4) = closeHandle;
+auto* wrappedGetModuleHandle QV_IMPORT(wrap, GetModuleHandleA, 4) = getModuleHandle;
+
+QV_CALLED_FROM_OUTSIDE BOOL WINAPI libraryEntry(HINSTANCE, DWORD, void*) __asm__("libraryEntry");
+
+BOOL WINAPI libraryEntry(HINSTANCE instance, DWORD reason, void* reserved) {
+    const BOOL result = DllMainCRTStartup(instance, reason, reserved);
+    if (reason == DLL_PROCESS_DETACH) releaseRuntime();
+    return result;
+}
+
+}  // namespace qv::platform
