@@ -45,7 +45,8 @@ class WeightedBox : public BoxShape {
 public:
     using Value = V;
 
-    explicit WeightedBox(float radius) : BoxShape(radius), w_(1 / (float(2 * r + 1) + 2 * f)) {}
+    // The weight is rounded only once: its last bit decides whether truncation costs a flat area a level in each pass.
+    explicit WeightedBox(float radius) : BoxShape(radius), w_(float(1 / (2.0 * r + 1 + 2.0 * f))) {}
 
     Value average(Value sum) const { return narrow(Product(sum) * w_); }
     Value average(Value sum, Value ends) const { return narrow((Product(ends) * f + Product(sum)) * w_); }

@@ -29,6 +29,7 @@ TEST(BoxPass, RoundsAsEachArithmeticDoes) {
     EXPECT_EQ(onePass<FixedPointBox>(1000, {200}), std::vector{195});
     EXPECT_EQ(onePass<FixedPointBox>(0.5f, {0, 0, 7, 0, 0}), (std::vector{0, 2, 4, 2, 0}));
     EXPECT_EQ(onePass<TruncatingBox>(0.5f, {0, 0, 7, 0, 0}), (std::vector{0, 1, 3, 1, 0}));
+    EXPECT_EQ(onePass<TruncatingBox>(0.05f, {255}), std::vector{255}) << "the box's width does not fit a float";
     EXPECT_EQ(onePass<FloatBox>(0.5f, {0, 0, 7, 0, 0}), (std::vector{0.0f, 1.75f, 3.5f, 1.75f, 0.0f}));
 }
 
