@@ -157,7 +157,7 @@ private:
 std::optional<std::vector<double>> parseNumbers(std::string_view text, char separator, std::size_t count) {
     std::vector<double> numbers;
     for (std::string_view piece : split(text, separator)) {
-        if (piece.starts_with('+')) piece.remove_prefix(1);
+        if (piece.starts_with('+') && !piece.starts_with("+-")) piece.remove_prefix(1);
         const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), numbers.emplace_back());
         if (error != std::errc() || end != piece.data() + piece.size() || !std::isfinite(numbers.back()))
             return std::nullopt;

@@ -86,7 +86,10 @@ void Job::readFrames(const JobOptions& options) {
 
 void Job::stage(int frame, const Picture& picture) {
     const std::filesystem::path& file = staged_.emplace_back(output_.fileFor(frame));
-    if (!savePicture(picture, stagingName(file), format_)) throw cannotWrite(file);
+    // Only the renaming would fail on a folder, and by then the earlier frames would be in place.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(file, ignored) || !savePicture(picture, stagingName(file), format_))
+        throw cannotWrite(file);
 }
 
 void Job::commit() {

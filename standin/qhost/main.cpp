@@ -17,7 +17,11 @@ void addPluginName(CLI::App& command, JobOptions& options) {
 
 void addJobOptions(CLI::App& command, JobOptions& options) {
     const auto add = [&](const char* name, auto& value, const char* form, const char* help) {
-        return command.add_option(name, value, help)->type_name(form)->allow_extra_args(false);
+        // A script's unset variable must not pass for an option that was left out.
+        const auto isGiven = [form](const std::string& text) {
+            return text.empty() ? std::string("takes ") + form + ", not an empty text" : "";
+        };
+        return command.add_option(name, value, help)->type_name(form)->allow_extra_args(false)->check(isGiven);
     };
     addPluginName(command, options);
     add("-o,--output", options.output, "OUT", "A .png or .bmp file; with --frames a pattern such as out_%03d.png")

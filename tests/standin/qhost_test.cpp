@@ -63,6 +63,7 @@ TEST_F(Qhost, RendersAClipWithKeyframesAndLeavesBytesUnchanged) {
 
 TEST_F(Qhost, BadInputGetsOneLineThatHelpsAndWritesNothing) {
     std::ofstream(folder / "in_03.png") << "not a picture";
+    fs::create_directory(folder / "taken1.png");
     const std::pair<std::string, std::string> cases[] = {{"Q_Nothing -o out.png", "Q_Soften"},
                                                          {"Q_Soften -o out.png --set Radios=1", "Radius"},
                                                          {"Q_Soften -o out.png --set Radius=5001", "0 to 5000"},
@@ -74,13 +75,15 @@ TEST_F(Qhost, BadInputGetsOneLineThatHelpsAndWritesNothing) {
                                                          {"Q_Soften -o out.png --frames 0-1", "pattern"},
                                                          {"Q_Soften -o out%s%n.png --frames 0-1", "%03d"},
                                                          {"Q_Soften -o out%d.png --frames 0-3", "in_03.png"},
+                                                         {"Q_Soften -o taken%d.png --frames 0-1", "taken1.png"},
+                                                         {"Q_Soften -o out.png --frame ''", "empty"},
                                                          {"Q_Soften -o out.gif", ".png or .bmp"},
                                                          {"Q_Soften -o nowhere/out.png", "folder"},
                                                          {"Q_Soften", "--output"}};
     for (const auto& [arguments, hint] : cases) {
         EXPECT_EQ(qhost("render -i in_%02d.png " + arguments), 2) << arguments;
         EXPECT_TRUE(printed(hint) && output.find('\n') == output.size() - 1) << output;
-        EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 4) << arguments;
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 5) << arguments;
     }
 }
 
