@@ -37,6 +37,9 @@ private:
     Vec2 radiusFor(const Map& dst) const;
     void boxBlurRows();
     void boxBlurColumns();
+    /// For a map of one value a pixel they are the same stages.
+    void mapBlurRows() { boxBlurRows(); }
+    void mapBlurColumns() { boxBlurColumns(); }
     void deliver(MapType& dst) const;
 
     Vec2 radius_;

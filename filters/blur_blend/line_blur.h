@@ -42,16 +42,27 @@ public:
         Bundle* const a = buffers_.get();
         Bundle* const b = a + capacity_;
         gather(lines, a);
-        boxBlurLine(box_, lineOver(a, along(in_).window()), computed_, b);
+        boxBlurLineToBuffer(a, along(in_).window(), b);
         // Where `computed_` is not the whole line, its ends come out wrong; but they are two margins from `positions_`.
-        boxBlurLine(box_, lineOver(b, computed_), computed_, a);
-        boxBlurLine(box_, lineOver(a, computed_), passRange(box_, 0, positions_, computed_), b);
-        scatter(b, lines);
+        boxBlurLineToBuffer(b, computed_, a);
+        boxBlurLineToMap(a, b, lines);
     }
 
 private:
     using Bundle = LineBundle<typename Box::Value, linesPerBundle * Channels::count>;
     using Pixels = std::array<Pixel, linesPerBundle>;
+
+    void boxBlurLineToBuffer(Bundle* from, Interval window, Bundle* to) const {
+        boxBlurLine(box_, lineOver(from, window), computed_, to);
+    }
+
+    /// The last pass, which reaches the output by way of `spare`.
+    void boxBlurLineToMap(Bundle* from, Bundle* spare, Interval lines) {
+        boxBlurLine(box_, lineOver(from, computed_), passRange(box_, 0, positions_, computed_), spare);
+        scatter(spare, lines);
+    }
+    /// For a map of one value a pixel it is the same pass.
+    void mapBlurLine(Bundle* from, Bundle* spare, Interval lines) { boxBlurLineToMap(from, spare, lines); }
 
     const Axis& along(const Map& map) const { return rows_ ? map.xAxis : map.yAxis; }
     const Axis& across(const Map& map) const { return rows_ ? map.yAxis : map.xAxis; }
