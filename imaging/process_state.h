@@ -34,12 +34,6 @@ public:
     bool singleThread = false;
     FieldMode fieldMode = FieldMode::WholeFrame;
 
-    /// Takes over the abort record and the region of the run that this one is a step of.
-    void inherit(const ProcessState& parent) {
-        abort = parent.abort;
-        copyRegion(parent);
-    }
-
     // ---- Region: the destination's pixels that the run computes. Unless one is set, all of them.
 
     void setRegion(const Rect& region) {

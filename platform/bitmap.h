@@ -45,6 +45,6 @@ struct FontChoice {
 };
 
 /// One line in black over what is there. Without a font, nothing.
-void drawText(DeviceContext* context, int x, int y, std::string_view text, const FontChoice& font);
+void drawText(DeviceContext* context, int x, int y, std::string_view text, const FontChoice& choice);
 
 }  // namespace qv::platform

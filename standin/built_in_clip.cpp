@@ -120,6 +120,7 @@ Picture drawFrame(Size size, int frame) {
                        {-0.47f, 0.09f, 0.08f, {0.15f, 0.8f, 0.25f}}}};
     const float exposure = frame == 0 ? 1 : 0.78f + 0.28f * chance(frame, 11);
     const float pixel = 1 / float(size.height);
+    const int middle = size.width / 2;
 
     Picture picture(size);
     for (int py = 0; py < size.height; ++py) {
@@ -127,8 +128,7 @@ Picture drawFrame(Size size, int frame) {
             Colour sum{};
             for (const float dy : {0.25f, 0.75f}) {
                 for (const float dx : {0.25f, 0.75f})
-                    sum = sum +
-                          scene((float(px - size.width / 2) + dx) * pixel, (float(py) + dy) * pixel - horizon, balls);
+                    sum = sum + scene((float(px - middle) + dx) * pixel, (float(py) + dy) * pixel - horizon, balls);
             }
             const float grain = 5 * chance(px + frame * size.width, py) - 2;
             const auto level = [&](float v) {

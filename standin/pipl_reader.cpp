@@ -12,7 +12,7 @@ namespace {
 
 std::uint32_t littleEndian(std::string_view bytes) {
     std::uint32_t value = 0;
-    for (auto byte = bytes.rbegin(); byte != bytes.rend(); ++byte) value = value << 8 | std::uint8_t(*byte);
+    for (std::size_t i = bytes.size(); i > 0; --i) value = value << 8 | std::uint8_t(bytes[i - 1]);
     return value;
 }
 

@@ -29,7 +29,7 @@ enum class BlendMethod {
     ChannelMax,
 };
 
-/// The "Process Alpha" popup: the effect's own alpha, the source's, or none.
+/// The "Process Alpha" popup: the effect's own alpha, the source's, or 255.
 enum class AlphaMode { Yes, No, Opaque };
 
 /// A weighted sum, run as (source, effect, destination).

@@ -9,7 +9,7 @@ namespace qv {
 
 enum class ChannelSet { Rgba, Alpha, Rgb, Grey, Red, Green, Blue, Luminance, U, V, Chroma };
 
-// Each of the three gets and sets channel `c` of its `count` in a pixel, and leaves the pixel's other channels alone.
+// A set of channels has `count` of them. `get` and `set` take the number of one, and leave the rest of the pixel alone.
 
 template <Channel... Bytes>
 struct ByteChannels {

@@ -45,6 +45,7 @@ std::unique_ptr<MainWindow> MainWindow::create() { return std::make_unique<BoxCo
 
 // For LeakSanitizer, in any program that hosts plug-ins: Mesa never frees some tables and a small record for each
 // buffer it has drawn into. The library is stripped, so its name is the narrowest way to say so.
+// NOLINTBEGIN(bugprone-reserved-identifier): the sanitizer looks for these names
 extern "C" [[gnu::visibility("default"), gnu::used]] const char* __lsan_default_suppressions() {
     return "leak:libOSMesa.so\n";
 }
@@ -52,3 +53,4 @@ extern "C" [[gnu::visibility("default"), gnu::used]] const char* __lsan_default_
 extern "C" [[gnu::visibility("default"), gnu::used]] const char* __lsan_default_options() {
     return "print_suppressions=0:intercept_tls_get_addr=0";
 }
+// NOLINTEND(bugprone-reserved-identifier)

@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <array>
 
-// The C library's header is C only.
-#define _Bool bool  // NOLINT(bugprone-reserved-identifier)
+#define _Bool bool  // NOLINT(bugprone-reserved-identifier): the C library's header is C only
 #include <sys/platform/x86.h>
 
 namespace qv::platform {

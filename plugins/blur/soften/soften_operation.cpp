@@ -33,7 +33,7 @@ class YuvToRgbOperation final : public Operation<Map4f, Map8> {
     }
 };
 
-/// An unsharp mask: the source, as far from the blurred picture again.
+/// An unsharp mask: the source plus what the blur took away from it.
 class SharpenOperation final : public CombineOperation<Map8> {
     void processBand(const Map8& source, const Map8& blurred, Map8& dst) override {
         transformBand(dst, blend::extrapolate, source, blurred);
