@@ -45,6 +45,7 @@ void applyCrops(const ParamValues& values, int cropsGroup, Map8& map, CropPercen
     const bool exact = percent == CropPercent::Exact;
     const auto column = [&](int member) {
         const float share = values.number(cropsGroup + member);
+        if (percent == CropPercent::WidthFirst) return toInt(fromPercent(float(map.width()) * share));
         return exact ? toInt(map.width() * double{share} / 100) : toInt(fromPercent(share) * float(map.width()));
     };
     const auto row = [&](int member) {

@@ -27,7 +27,8 @@ enum Member { XMethod = 1, YMethod, EdgeColour, EdgeColourAlpha, Left, Right, Bo
 /// How a percentage of a map's size becomes a row or column. Saved projects rely on each effect's own way.
 enum class CropPercent {
     Exact,
-    AsFactor,  ///< through `fromPercent`, which may fall just short: 10 % of 960 is column 95
+    AsFactor,    ///< through `fromPercent`, which may fall just short: 10 % of 960 is column 95
+    WidthFirst,  ///< rows as with `AsFactor`; for columns, the width is multiplied in before `fromPercent`
 };
 
 void addCropsGroup(ParamList& params, const char* name, EdgeMode initial);

@@ -76,7 +76,7 @@ public:
 
     HostError render(const HostCall& call) override {
         Render render(call);
-        const Map8 source = render.source(SourceCrops, CropPercent::AsFactor);
+        const Map8 source = render.source(SourceCrops, CropPercent::WidthFirst);
         const MeanColour reference = measureBox(render, referenceFrame(render, source));
         const MeanColour current = measureBox(render, source);
 

@@ -111,7 +111,7 @@ public:
 
     HostError render(const HostCall& call) override {
         Render render(call);
-        const Map8 source = render.source(SourceCrops, CropPercent::AsFactor);
+        const Map8 source = render.source(SourceCrops, CropPercent::WidthFirst);
         setViewerObjectVisible(call.in, scalingGizmo, !render.checked(Autoscale));
         setViewerObjectVisible(call.in, turningGizmo, render.checked(Autoscale));
 

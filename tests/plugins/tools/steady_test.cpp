@@ -41,6 +41,12 @@ TEST(Steady, AFrameThatIsItsOwnReferenceKeepsEveryLevel) {
     EXPECT_TRUE(samePicture(rig.render(), levels));
 }
 
+TEST(Steady, ATenthOfTheWidthIsCroppedAtItsOwnColumn) {
+    const Picture ramp = pictureOf({200, 2}, [](int x, int) { return grey(x); });
+    Rig rig = steady(ramp, ramp, {"Box X Size=6", "Source Crops/X Method=Repeat", "Source Crops/Left=10"});
+    EXPECT_EQ(rig.render().at(0, 0), grey(20));
+}
+
 TEST(Steady, MeansThatTellNothingLeaveTheirChannelAlone) {
     const Picture current = pictureOf(size, [](int x, int) { return x == 0 ? grey(90) : argb(255, 0, 255, 40); });
     Rig rig = steady(current, flat(argb(255, 100, 51, 0)), {"Box X Size=6"});
