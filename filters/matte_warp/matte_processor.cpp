@@ -4,6 +4,13 @@
 #include "imaging/sampling.h"
 
 namespace qv {
+namespace {
+
+bool needsUnblurredLevels(MatteProcessing processing) {
+    return processing == MatteProcessing::HaloInner || processing == MatteProcessing::HaloOuter;
+}
+
+}  // namespace
 
 CurveTable makeCurveTable(MatteProcessing processing, float hardness) {
     BiasCurve bias;
@@ -33,10 +40,12 @@ void BasicMatteProcessor<Dst>::start() {
     // The work maps are computed by pixel index, and only then moved to where the matte lies.
     Map8 stored = matte.view();
     stored.place(0, 0);
-    for (IntMap* map : {&levels_, &filtered_}) {
-        if (!this->allocate(*map, stored)) return;
-        map->setEdgeColour(matte.edgeColour().colourSum() / 3);
-    }
+    if (!this->allocate(levels_, stored)) return;
+    if (!needsUnblurredLevels(settings_.processing))
+        filtered_ = levels_.view();
+    else if (!this->allocate(filtered_, stored))
+        return;
+    for (IntMap* map : {&levels_, &filtered_}) map->setEdgeColour(matte.edgeColour().colourSum() / 3);
 
     const Rect needed{matte.xAxis.mapRange(this->region().x), matte.yAxis.mapRange(this->region().y)};
     MatteLevelsOperation clip(settings_.channel, toLevel(settings_.clip.min * 255), toLevel(settings_.clip.max * 255));

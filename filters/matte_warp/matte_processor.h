@@ -72,7 +72,7 @@ private:
     MatteSettings settings_;
     CurveTable table_{};
     IntMap levels_;
-    IntMap filtered_;
+    IntMap filtered_;  // a view of `levels_`, where they can be blurred in place
 };
 
 extern template class BasicMatteProcessor<IntMap>;
