@@ -55,6 +55,11 @@ private:
     Sums sums_[Count] = {};
 };
 
+void prefetch(const Level* line, Interval positions) {
+    constexpr int levelsPerCacheLine = 64 / sizeof(Level);
+    for (int x = positions.first; x < positions.end; x += levelsPerCacheLine) __builtin_prefetch(line + x);
+}
+
 enum class PassDirection { Rows, Columns };
 
 /// The column pass takes the source's columns as they are stored: it must be placed over the region.
@@ -99,8 +104,13 @@ private:
         for (int top = rows.first; top < rows.end && !poll(); top += tileHeight) {
             for (int left = 0; left < columns.size(); left += tileWidth) {
                 const Interval tile{left, std::min(left + tileWidth, columns.size())};
-                for (int y = top; y < std::min(top + tileHeight, rows.end); ++y)
-                    convolve<float>(&lines[y - rows.first], tile, dst.pixelAt(columns.first, y));
+                for (int y = top; y < std::min(top + tileHeight, rows.end); ++y) {
+                    const std::size_t first = y - rows.first;
+                    // Among so many lines, the processor does not foresee which one comes next.
+                    if (const std::size_t next = first + kernel_.taps.size(); next < lines.size())
+                        prefetch(lines[next], tile);
+                    convolve<float>(&lines[first], tile, dst.pixelAt(columns.first, y));
+                }
             }
         }
     }
