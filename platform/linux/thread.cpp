@@ -2,8 +2,13 @@
 
 #include <pthread.h>
 
+#include <cstddef>
+
 namespace qv::platform {
 namespace {
+
+/// As on Windows. The C library keeps 40 MB of stacks for reuse; of its usual 8 MB, every stage would map some anew.
+constexpr std::size_t stackBytes = 1 << 20;
 
 pthread_mutex_t libraryMutex = PTHREAD_MUTEX_INITIALIZER;
 
@@ -17,10 +22,14 @@ bool Thread::start(Function function, void* argument) {
         thread.function_(thread.argument_);
         return nullptr;
     };
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, stackBytes);
     pthread_t handle{};
-    if (pthread_create(&handle, nullptr, enter, this) != 0) return false;
-    handle_ = handle;
-    return true;
+    const bool started = pthread_create(&handle, &attributes, enter, this) == 0;
+    pthread_attr_destroy(&attributes);
+    if (started) handle_ = handle;
+    return started;
 }
 
 void Thread::join() {
