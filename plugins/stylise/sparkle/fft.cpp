@@ -73,15 +73,20 @@ void runPasses(FftSign sign, const Batch& batch) {
 
 /// The transform of n real values taken as n / 2 complex ones holds the spectra of the even and of the odd values,
 /// tangled. This step leads from there to the spectrum of them all and, as `Inverse`, back.
+///
+/// The turns come from a recurrence in float, which saved projects rely on: a step of e^(i theta) as 1 + wpr + i wpi,
+/// with wpr = -2 sin^2(theta / 2) to keep the small part apart from the 1.
 void untangle(FftSign sign, int n, Complex* data) {
-    const double angle = 2 * std::numbers::pi / n;
-    const double stepCos = std::cos(angle), stepSin = std::sin(angle);
+    const float theta = 6.2831855f / float(n);
+    const double halfSine = std::sin(double(theta) * 0.5);
+    const float wpr = float(-2 * halfSine * halfSine);
+    const float wpi = float(std::sin(double(theta)));
     simd::dispatch([&] {
+        // Forward, the even and odd parts are halved; so is w, which leaves the products as they were.
         const float scale = sign == FftSign::Forward ? 0.5f : 1;
-        double cos = scale, sin = 0;  // in float, the recurrence would drift along a long row
+        float cos = 1 + wpr, sin = wpi;
         for (int k = 1; k <= n / 4; ++k) {
-            sin = std::exchange(cos, cos * stepCos - sin * stepSin) * stepSin + sin * stepCos;
-            const float wRe = float(int(sign) * cos), wIm = float(sin);
+            const float wRe = float(int(sign)) * cos * scale, wIm = sin * scale;
             Complex& a = data[k];
             Complex& b = data[n / 2 - k];
             const Complex even = Complex{a.re + b.re, a.im - b.im} * scale;
@@ -89,6 +94,7 @@ void untangle(FftSign sign, int n, Complex* data) {
             const Complex t = odd * wIm - timesI(odd) * wRe;
             a = even + t;
             b = {even.re - t.re, t.im - even.im};
+            sin = std::exchange(cos, cos + (cos * wpr - sin * wpi)) * wpi + sin * (wpr + 1);
         }
     });
 }

@@ -76,6 +76,64 @@ TEST(Fft, RealValuesGoToHalfASpectrumAndBack) {
     }
 }
 
+/// The step between the transform of n / 2 complex values and that of n real ones, on lane 0, with its turns from a
+/// recurrence in float. `values` holds the n / 2 complex values and one more.
+std::vector<Exact> untangled(std::vector<Complex> values, int n, FftSign sign) {
+    const float theta = 6.2831855f / float(n);
+    const float wpr = float(-2 * std::pow(std::sin(double(theta) / 2), 2)), wpi = float(std::sin(double(theta)));
+    const float forward = sign == FftSign::Forward ? 1 : -1;
+    float wr = 1 + wpr, wi = wpi;
+    for (int k = 1; k <= n / 4; ++k) {
+        const float ar = values[k].re[0], ai = values[k].im[0];
+        const float br = values[n / 2 - k].re[0], bi = values[n / 2 - k].im[0];
+        const float p = ar - br, q = ai + bi;
+        const float tr = p * wi + forward * (q * wr), ti = q * wi - forward * (p * wr);
+        values[k].re[0] = tr + (ar + br), values[k].im[0] = ti + (ai - bi);
+        values[n / 2 - k].re[0] = (ar + br) - tr, values[n / 2 - k].im[0] = ti - (ai - bi);
+        const float oldWr = wr;
+        wr = wr + (wr * wpr - wi * wpi);
+        wi = wi * (wpr + 1) + wpi * oldWr;
+    }
+    std::vector<Exact> lane;
+    for (const Complex& z : values) lane.push_back(laneOf(z, 0));
+    return lane;
+}
+
+std::vector<Exact> lane0(const std::vector<Complex>& values, int count) {
+    std::vector<Exact> lane;
+    for (int i = 0; i < count; ++i) lane.push_back(laneOf(values[i], 0));
+    return lane;
+}
+
+TEST(Fft, RealTransformsTurnByTheRecurrenceInFloat) {
+    // Long rows show the drift of the recurrence, which saved projects rely on.
+    for (const int n : {6, 90, 1008, 4004}) {
+        const std::vector<Complex> input = noise(n / 2 + 1);
+
+        std::vector<Complex> halved = input;
+        for (Complex& z : halved) z = z * 0.5f;
+        complexFft(FftSign::Forward, n / 2, halved.data());
+        const float first = halved[0].re[0], second = halved[0].im[0];
+        halved[0].re[0] = 2 * (first + second), halved[0].im[0] = 0;
+        halved[n / 2].re[0] = 2 * (first - second), halved[n / 2].im[0] = 0;
+        std::vector<Exact> expected = untangled(halved, n, FftSign::Forward);
+        std::vector<Complex> actual = input;
+        realFftForward(n, actual.data());
+        EXPECT_EQ(lane0(actual, n / 2 + 1), expected) << n;
+
+        std::vector<Complex> spectrum = input;
+        spectrum[0].re[0] = input[0].re[0] + input[n / 2].re[0],
+        spectrum[0].im[0] = input[0].re[0] - input[n / 2].re[0];
+        expected = untangled(spectrum, n, FftSign::Inverse);
+        for (int k = 0; k < n / 2; ++k)
+            spectrum[k].re[0] = float(expected[k].real()), spectrum[k].im[0] = float(expected[k].imag());
+        complexFft(FftSign::Inverse, n / 2, spectrum.data());
+        actual = input;
+        realFftInverse(n, actual.data());
+        EXPECT_EQ(lane0(actual, n / 2), lane0(spectrum, n / 2)) << n;
+    }
+}
+
 TEST(FftLength, IsTheCheapestThatSuffices) {
     EXPECT_EQ(chooseFftLength(100, 200), 105);
     EXPECT_EQ(chooseEvenFftLength(100), 112);
