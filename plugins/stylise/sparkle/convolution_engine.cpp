@@ -33,17 +33,18 @@ void ConvolutionEngine::processBand(const Map8& /*picture*/, const Map8& /*kerne
 }
 
 void ConvolutionEngine::convolveChannel(int row, const Complex* kernel, std::span<Complex> work) {
-    const float scale = factor_ / (float(window_.width) * float(window_.height));
     image_.map.readRow(-window_.reach.y, row, work);
     complexFft(FftSign::Forward, window_.height, work.data());
     transformRow(
-        work, [=](const Complex& a, const Complex& k) { return a * k * scale; }, work.data(), kernel);
+        work, [factor = factor_](const Complex& a, const Complex& k) { return a * k * factor; }, work.data(), kernel);
     complexFft(FftSign::Inverse, window_.height, work.data());
     std::ranges::copy(work.subspan(2 * window_.reach.y, height()), image_.map.pixelAddress(0, row));
 }
 
 void ConvolutionEngine::finish(const Map8& /*picture*/, const Map8& /*kernel*/, Map8& dst) {
-    runStep(*this, InverseFftBandOperation(-2 * window_.reach.x), image_, dst);
+    // There and back multiplies by the size of the window.
+    const float scale = 1 / float(std::int64_t{window_.width} * window_.height);
+    runStep(*this, InverseFftBandOperation(-2 * window_.reach.x, scale), image_, dst);
 }
 
 }  // namespace qv::sparkle

@@ -53,9 +53,9 @@ void extractChannel(Channel channel, std::span<const Pixel8> pixels, float* valu
 }
 
 /// The channel must be 0 so far.
-void writeChannel(Channel channel, const float* values, std::span<Pixel8> pixels) {
-    const auto withLevel = [shift = 8 * int(channel)](Pixel8 p, float value) {
-        return Pixel8{p.word | std::uint32_t(toInt(std::min(std::max(value, 0.0f), 255.0f))) << shift};
+void writeChannel(Channel channel, const float* values, float scale, std::span<Pixel8> pixels) {
+    const auto withLevel = [shift = 8 * int(channel), scale](Pixel8 p, float value) {
+        return Pixel8{p.word | std::uint32_t(toInt(std::min(std::max(value * scale, 0.0f), 255.0f))) << shift};
     };
     transformRow(pixels, withLevel, pixels.data(), values);
 }
@@ -100,7 +100,7 @@ void InverseFftBandOperation::processBand(const RowSpectra& spectra, Map8& pictu
             for (int strip = 0; strip < spectra.stripCount(); ++strip)
                 transposeTile(spectra.map.pixelAddress(y, spectra.rowOf(plane, strip)), &line[strip * fftLanes]);
             realFftInverse(spectra.fftWidth, line.data());
-            writeChannel(spectra.channels[plane], wanted, pixels.lanes());
+            writeChannel(spectra.channels[plane], wanted, scale_, pixels.lanes());
         }
         pixels.separate();
         for (int lane = 0; lane < fftLanes; ++lane) {

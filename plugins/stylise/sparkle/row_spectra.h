@@ -38,16 +38,18 @@ private:
     int firstColumn_;
 };
 
-/// Writes the region of a picture from spectra, limited to 0..255; the channels that they lack become 0.
+/// Writes the region of a picture from spectra, scaled and then limited to 0..255; the channels that they lack
+/// become 0.
 class InverseFftBandOperation final : public Operation<RowSpectra, Map8> {
 public:
     /// The first value of each row belongs to column `firstColumn`.
-    explicit InverseFftBandOperation(int firstColumn) : firstColumn_(firstColumn) {}
+    InverseFftBandOperation(int firstColumn, float scale) : firstColumn_(firstColumn), scale_(scale) {}
 
 private:
     void processBand(const RowSpectra& spectra, Map8& picture) override;
 
     int firstColumn_;
+    float scale_;
 };
 
 }  // namespace qv::sparkle
