@@ -30,7 +30,7 @@ void SparkleOperation::start(const Map8& src, Map8& dst) {
 
     Map8 kernel;
     if (!allocate(kernel, Map(2 * reach.x + 1, 2 * reach.y + 1)) || !allocate(sparkles_, dst)) return;
-    SpokeGenerator spokes(spokeEnds(star, scaleX()));
+    SpokeGenerator spokes(spokeEnds(star, scaleX()), {window->width / 2, window->height / 2});
     runStep(*this, kernel.extent(), spokes, kernel);
 
     ThresholdOperation threshold(settings_.threshold);

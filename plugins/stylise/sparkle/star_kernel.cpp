@@ -36,29 +36,35 @@ void SpokeGenerator::start(Map8& map) {
     singleThread = true;
     forEachRow([&](int y) { std::ranges::fill(map.row(columnRange(), y), Pixel8{}); });
 
-    // Positions count from the centre, where floats are finest, so the star is the same in a map of any size.
+    // Wrapping keeps a sample that rounding may push past the reach inside the map.
     Map8 centred = map.view();
-    centred.place(-(map.width() / 2), -(map.height() / 2));
+    centred.place(centre_.x - map.width() / 2, centre_.y - map.height() / 2);
+    centred.setEdgeModes(EdgeMode::Wrap, EdgeMode::Wrap);
+    const Vec2 centre{float(centre_.x), float(centre_.y)};
     for (const Vec2 end : ends_) {
-        if (!poll()) drawSpoke(end, centred);
+        if (!poll()) drawSpoke(centre, centre + end, centred);
     }
 }
 
 /// One sample for every whole step along the major axis, and one at the very end.
-void SpokeGenerator::drawSpoke(Vec2 end, Map8& map) {
-    const bool xMajor = std::abs(end.x) > std::abs(end.y);
-    const float major = xMajor ? end.x : end.y;
+void SpokeGenerator::drawSpoke(Vec2 start, Vec2 end, Map8& map) {
+    const Vec2 d = end - start;
+    const bool xMajor = std::abs(d.x) > std::abs(d.y);
+    const float major = xMajor ? d.x : d.y;
     const int steps = ceilToInt(std::abs(major));
-    for (int k = 0; k < steps; ++k) {
-        const float along = major < 0 ? float(-k) : float(k);
-        const float across = (xMajor ? end.y : end.x) / float(steps) * float(k);
-        splatPoint(xMajor ? Vec2{along, across} : Vec2{across, along}, map, levelAt(float(3 * k) / float(steps)), {},
-                   {});
-    }
+    const float majorStep = major >= 0 ? 1 : -1;
+    const float minorStep = steps > 0 ? (xMajor ? d.y : d.x) / float(steps) : 0;
+    const Vec2 step = xMajor ? Vec2{majorStep, minorStep} : Vec2{minorStep, majorStep};
+    for (int k = 0; k < steps; ++k)
+        splatPoint(start + step * float(k), map, levelAt(float(3 * k) / float(steps)), {}, {});
 
     // The pixel behind the end has had a sample already, and gets only what the last, shorter step adds.
-    const float lastStep = std::abs(major) - float(steps - 1);
-    const Sides tip = major > 0 ? Sides{.before = lastStep} : Sides{.after = lastStep};
+    const Vec2 last = start + step * float(steps - 1);
+    const float lastStep = std::abs(xMajor ? end.x - last.x : end.y - last.y);
+    const float startAlong = xMajor ? start.x : start.y, endAlong = xMajor ? end.x : end.y;
+    const Sides tip = endAlong > startAlong   ? Sides{.before = lastStep}
+                      : startAlong > endAlong ? Sides{.after = lastStep}
+                                              : Sides{};
     splatPoint(end, map, levelAt(3), xMajor ? tip : Sides{}, xMajor ? Sides{} : tip);
 }
 
@@ -72,7 +78,8 @@ void SpokeGenerator::splatPoint(Vec2 position, Map8& map, float value, Sides alo
         for (const int dx : {0, 1}) {
             const float amount = std::sqrt(columns[dx] * rows[dy]) * value;
             if (amount == 0) continue;  // as for a neighbour beyond the reach
-            Pixel8& pixel = *map.pixelAt(corner.x + dx, corner.y + dy);
+            const std::optional<Point> stored = map.resolvePoint(corner.x + dx, corner.y + dy);
+            Pixel8& pixel = *map.pixelAddress(stored->x, stored->y);
             const int level = toLevel(float(pixel.red()) + amount);
             weight_ += level - pixel.red();
             pixel.fill(level);

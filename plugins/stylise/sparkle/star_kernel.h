@@ -20,9 +20,12 @@ Point starReach(const StarShape& shape, float pixelAspect);
 std::vector<Vec2> spokeEnds(const StarShape& shape, float pixelAspect);
 
 /// Draws spokes from the middle pixel of a map that spans their reach, the same into all four channels.
+///
+/// The spokes are laid out as if from `centre` of a larger map, the middle of the transform's window: the rounding of
+/// a sample's place depends on how far it lies from 0.
 class SpokeGenerator final : public Generator<Map8> {
 public:
-    explicit SpokeGenerator(std::vector<Vec2> ends) : ends_(std::move(ends)) { setStageCount(0); }
+    SpokeGenerator(std::vector<Vec2> ends, Point centre) : ends_(std::move(ends)), centre_(centre) { setStageCount(0); }
 
     /// The sum of the levels that were drawn.
     float weight() const { return float(weight_); }
@@ -34,10 +37,11 @@ private:
     };
 
     void start(Map8& map) override;
-    void drawSpoke(Vec2 end, Map8& map);
+    void drawSpoke(Vec2 start, Vec2 end, Map8& map);
     void splatPoint(Vec2 position, Map8& map, float value, Sides alongX, Sides alongY);
 
     std::vector<Vec2> ends_;
+    Point centre_;
     std::int64_t weight_ = 0;
 };
 

@@ -1,3 +1,4 @@
+#include "plugins/stylise/sparkle/fft_length.h"
 #include "plugins/stylise/sparkle/sparkle_operation.h"
 #include "tests/support/maps.h"
 #include "tests/support/reference_blur.h"
@@ -8,10 +9,10 @@ namespace {
 
 using namespace sparkle;
 
-/// Reads 0 beyond its reach, and has its centre at (0, 0).
-Map8 starOf(const std::vector<Vec2>& ends, Point reach) {
+/// Reads 0 beyond its reach, and has its centre at (0, 0). The spokes are laid out from `centre`.
+Map8 starOf(const std::vector<Vec2>& ends, Point reach, Point centre = {0, 0}) {
     Map8 kernel(2 * reach.x + 1, 2 * reach.y + 1);
-    SpokeGenerator(ends).run(kernel);
+    SpokeGenerator(ends, centre).run(kernel);
     kernel.setOrigin(-reach.x, -reach.y);
     return kernel;
 }
@@ -26,6 +27,36 @@ TEST(Sparkle, ASpokeFadesAlongAGaussianAndSharesItsSamplesByRoots) {
     EXPECT_EQ(slanted.pixelOrEdge(0, -1).red(), 58);
     EXPECT_EQ(slanted.pixelOrEdge(1, -1).red(), 58);
     EXPECT_EQ(starOf({{0, 0}}, {1, 1}).pixelOrEdge(0, 0).red(), 2);
+}
+
+TEST(Sparkle, ASpokeIsSampledWhereItLiesInTheWindow) {
+    // Far from 0 a sample's place is rounded more coarsely, which tips some levels of a slanted spoke.
+    constexpr Point centre{500, 300};
+    constexpr Vec2 end{9.029296875f, -3.205078125f};
+    constexpr int reach = 10;
+    std::vector<std::vector<int>> expected(2 * reach + 1, std::vector<int>(2 * reach + 1));
+    const auto splat = [&](Vec2 at, float value, float firstColumn) {
+        const float x = std::floor(at.x), y = std::floor(at.y), fx = at.x - x, fy = at.y - y;
+        const float columns[] = {(1 - fx) * firstColumn, fx}, rows[] = {1 - fy, fy};
+        for (int dy = 0; dy < 2; ++dy) {
+            for (int dx = 0; dx < 2; ++dx) {
+                int& level = expected[int(y) - centre.y + reach + dy][int(x) - centre.x + reach + dx];
+                level = std::min(int(float(level) + std::sqrt(columns[dx] * rows[dy]) * value), 255);
+            }
+        }
+    };
+    const Vec2 start{float(centre.x), float(centre.y)}, tip = start + end, step{1, (tip.y - start.y) / 10};
+    for (int k = 0; k < 10; ++k) {
+        const float deviations = float(3 * k) / 10;
+        splat(start + step * float(k), float(std::exp(-0.5 * deviations * deviations)) * 255, 1);
+    }
+    splat(tip, float(std::exp(-4.5)) * 255, tip.x - (start.x + 9));
+
+    const Map8 star = starOf({end}, {reach, reach}, centre);
+    for (int y = -reach; y <= reach; ++y) {
+        for (int x = -reach; x <= reach; ++x)
+            EXPECT_EQ(star.pixelOrEdge(x, y).red(), expected[y + reach][x + reach]) << x << ", " << y;
+    }
 }
 
 TEST(Sparkle, DiagonalSpokesAreExactlyDiagonal) {
@@ -55,7 +86,10 @@ TEST(Sparkle, TheThresholdTestsTheMeanColourAndAlphaApart) {
 /// The plain sum over the star, for a picture whose highlights are all that is not black.
 Picture withStars(const Picture& input, const StarShape& shape, float pixelAspect, double gain, EdgeMode edges) {
     constexpr int reach = 16;
-    const Map8 star = starOf(spokeEnds(shape, pixelAspect), {reach, reach});
+    const Point starReach = sparkle::starReach(shape, pixelAspect);
+    const Point centre{chooseEvenFftLength(input.width() + 2 * starReach.x) / 2,
+                       chooseEvenFftLength(input.height() + 2 * starReach.y) / 2};
+    const Map8 star = starOf(spokeEnds(shape, pixelAspect), {reach, reach}, centre);
     double weight = 0;
     for (const Pixel8 p : valuesOf(star)) weight += p.red();
     const auto level = [&](auto channel, int x, int y) {
