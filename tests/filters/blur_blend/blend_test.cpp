@@ -80,8 +80,10 @@ TEST(Blending, TheAmountFadesTheResultOrAnOperand) {
     EXPECT_EQ(blended({item(ChannelMax), 25}), pixel(150, 200, 100, 145));
     EXPECT_EQ(blended({item(ChannelMin), 75}), pixel(150, 40, 100, 145));
     EXPECT_EQ(blended({item(Luminance), 25, 200, 50}).alpha(), 50);
-    // Composite has swapped its operands, and the amount stays with their places.
+    // Composite has swapped its operands, and the amount and the gains stay with their places.
     EXPECT_EQ(blended({item(Composite), 0}), effect);
+    EXPECT_EQ(blended({item(Composite), 0, 100, 50}), pixel(100, 20, 50, 120));
+    EXPECT_EQ(blended({item(Composite), 100, 50}), pixel(50, 100, 50, 25));
 }
 
 TEST(Blending, MixTruncatesEachShareUnlessItMustClamp) {

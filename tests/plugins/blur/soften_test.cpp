@@ -107,6 +107,24 @@ TEST(Soften, CropsCountFromTheLeftAndTheBottom) {
     EXPECT_TRUE(samePicture(cropped, pictureOf(size, expected)));
 }
 
+TEST(Soften, AlphaTakenFromTheSourceCoversTheFrameThroughItsCrops) {
+    // Columns 5 to 17 and rows 9 to 18 lie in the crop window; the host asks for a corner outside it.
+    const auto expected = [](int x, int y) {
+        const bool inside = x >= 5 && x <= 17 && y >= 9;
+        return inside ? input.at(x, y).alpha : 64;
+    };
+    for (const std::string way : {"Channels=RGB", "Process Alpha=No"}) {
+        Rig rig("Q_Soften", input, {"Radius=7.5", "Process Alpha=Yes", way});
+        rig.set({"Left=25", "Right=75", "Top=50", "X Method=Colour", "Y Method=Colour", "Edge Colour Alpha=64"});
+        rig.instance.options.extent = HostRect{0, 0, 3, 3};
+        const Picture output = rig.render();
+        for (int y = 0; y < size.height; ++y) {
+            for (int x = 0; x < size.width; ++x)
+                ASSERT_EQ(int(output.at(x, y).alpha), expected(x, y)) << way << " at " << x << ", " << y;
+        }
+    }
+}
+
 TEST(Soften, BlendsWithTheSourceAndThenTreatsAlpha) {
     const Picture blurred = withBlurred({alpha, red, green, blue});
     for (const std::string mode : {"Yes", "No", "Opaque"}) {
