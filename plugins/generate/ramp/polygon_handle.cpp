@@ -9,12 +9,14 @@ Vec2 cornerOf(int corner, float radius, int sides) {
     return turned({radius, 0}, (float(corner) + 0.5f) * 2 * pi / float(sides) - pi / 2);
 }
 
-bool isNearSide(Vec2 point, Vec2 from, Vec2 to, float tolerance) {
+/// Near the line through a side, and closer to the side's second corner than one side's length. The band reaches past
+/// that corner as far as the side is long.
+bool isNearSide(Vec2 point, Vec2 from, Vec2 to, float tolerance, float reach) {
     const Vec2 side = to - from;
     const Vec2 offset = point - to;
     const float length = side.length();
-    return std::abs(side.x * offset.y - side.y * offset.x) < tolerance * length &&
-           offset.length() < length + tolerance && (point - from).length() < length + tolerance;
+    const float across = length > 0 ? (side.x * offset.y - side.y * offset.x) / length : 0;
+    return std::abs(across) < tolerance && offset.length() < reach;
 }
 
 }  // namespace
@@ -32,8 +34,10 @@ void drawPolygon(Vec2 centre, float radius, int sides) {
 
 Hit PolygonHandle::hitTest(Vec2 point, Vec2 tolerance) {
     const Vec2 regular = squeeze().undo(point);
-    for (int side = 0; side < sides && radius() > 0; ++side) {
-        if (isNearSide(regular, cornerOf(side - 1, radius(), sides), cornerOf(side, radius(), sides), tolerance.x)) {
+    const float reach = (cornerOf(0, 1, sides) - cornerOf(-1, 1, sides)).length() * radius();
+    for (int side = 0; side < sides; ++side) {
+        const Vec2 from = cornerOf(side - 1, radius(), sides);
+        if (isNearSide(regular, from, cornerOf(side, radius(), sides), tolerance.x, reach)) {
             hitScale_ = radius() / distanceOf(point);
             return hitIf(true);
         }

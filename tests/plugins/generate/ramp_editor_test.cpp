@@ -132,6 +132,9 @@ TEST_F(RampEditor, EachTypeHasItsOwnHandles) {
     EXPECT_TRUE(dragged("Polygonal", {62, 85}, {62, 110}).empty());
     EXPECT_EQ(dragged("Polygonal", {85, 35}, {70, 10}), std::set<int>{Radius});
     EXPECT_NEAR(number(Radius), 200, 1);
+    // A side can be taken past its corner, as far again as it is long.
+    EXPECT_EQ(dragged("Polygonal", {150, 22}, {150, 12}), std::set<int>{Radius});
+    EXPECT_NEAR(number(Radius), 100 * std::hypot(50, 48) / std::hypot(50, 38), 1);
 }
 
 TEST(ColourPicker, KeepsAColourThroughEitherModeAndWithoutItsSliderKeepsAlpha) {
