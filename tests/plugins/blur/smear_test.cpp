@@ -101,6 +101,29 @@ TEST(Smear, BiasedMatteSegmentShowsNoSeam) {
     EXPECT_TRUE(samePicture(smear({"Rotation=0", "Bias=100"}, plain(grey(255))), pictureOf(size, expected)));
 }
 
+TEST(Smear, AConvertedMatteKeepsItsEdgeColourAsChosen) {
+    // Inverted, the white matte blurs nothing; the white edge left of its crop stays white and blurs fully.
+    const Picture blurred = smear({"Rotation=0", "Matte Channel=Inverted Luminance", "Matte Crops/X Method=Colour",
+                                   "Matte Crops/Edge Colour=#FFFFFF", "Matte Crops/Left=50"},
+                                  plain(grey(255)));
+    const auto expected = [](int x, int y) { return x < 22 ? meanAt(x, y, column(0, -12, 12)) : input.at(x, y); };
+    EXPECT_TRUE(samePicture(blurred, pictureOf(size, expected)));
+}
+
+TEST(Smear, GlobalDefaultFiltersOnlyAtHighQuality) {
+    for (const bool withMatte : {false, true}) {
+        Rig rig("Q_Smear", input, {"Rotation=30", "Length=9", "Process Alpha=Yes"});
+        if (withMatte) rig.setLayer("Matte", plain(grey(255)));
+        const Picture low = rig.set({"Filtering=Low"}).render(), high = rig.set({"Filtering=High"}).render();
+        ASSERT_FALSE(samePicture(low, high)) << withMatte;
+
+        rig.set({"Filtering=Global Default"});
+        EXPECT_TRUE(samePicture(rig.render(), high)) << withMatte;
+        rig.instance.options.quality = Quality::Draft;
+        EXPECT_TRUE(samePicture(rig.render(), low)) << withMatte;
+    }
+}
+
 TEST(Smear, EachModeHasItsOwnHandles) {
     // At half scale, the arrow's head and the circle both lie 60 pixels right of the centre.
     constexpr int length = 6, scale = 11, viewer = 44;
