@@ -28,6 +28,12 @@ Place Place::turned(std::string_view name, float degrees, Ring ring) const {
     return {viewer_, group};
 }
 
+Place Place::carriedBy(std::string_view name, const TransformBinding& params) const {
+    ObjectGroup& group = add<TransformControl>(name, params).group();
+    group.showsGizmo = false;
+    return {viewer_, group};
+}
+
 /// Seen from the side, the dial's ring tips the beam up and down, and its bar swings it round.
 void Place::beam(std::string_view name, const BeamBinding& params) const {
     add<LightDirectionControl>(name, LightBinding{.azimuth = params.elevation, .elevation = params.rotation},

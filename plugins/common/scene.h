@@ -36,6 +36,9 @@ public:
     Place labelledGizmo(std::string_view name, std::string_view label, const TransformBinding& params) const;
     /// A frame turned anticlockwise by a fixed angle. Its rotation ring, if shown, is bound to nothing.
     Place turned(std::string_view name, float degrees, Ring ring = Ring::Hidden) const;
+    /// A frame that the parameters move, turn and scale as a gizmo would, but with no handle of its own: for handles
+    /// whose feature is carried along by parameters that the Viewer does not edit.
+    Place carriedBy(std::string_view name, const TransformBinding& params) const;
 
     void circle(std::string_view name, const CircleBinding& params) const { add<CircleControl>(name, params); }
     void arrow(std::string_view name, const ArrowBinding& params) const { add<ArrowControl>(name, params); }
