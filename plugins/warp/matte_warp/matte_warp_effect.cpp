@@ -111,7 +111,12 @@ public:
 
     Viewers buildViewer() override {
         Scene scene(ViewerControl);
-        scene.centred().gizmo("xfm1", transformBinding(Deformation));
+        // The deformation turns and scales about the centre of the matte, which its own Position moves, and then the
+        // source's transform carries the result.
+        scene.centred()
+            .carriedBy("source", transformBinding(SourceTransform))
+            .carriedBy("matte", {.position = MatteTransform + int(transform::Position)})
+            .gizmo("xfm1", transformBinding(Deformation));
         scene.addSourceTab(SourceCrops);
         scene.addMatteTab(Matte, MatteCrops);
         return scene.finish();

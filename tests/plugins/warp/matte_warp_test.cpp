@@ -114,5 +114,28 @@ TEST(MatteWarp, TheGizmoDragsTheDeformedPictureAlong) {
     EXPECT_EQ(rig.render().at(120, 60), source.at(100, 50));
 }
 
+TEST(MatteWarp, TheGizmoSitsWhereTheMatteIsPlaced) {
+    // The deformation turns and scales about the matte's centre, wherever the matte is moved.
+    const Picture source = noisePicture({248, 124});
+    Rig rig("Q_MatteWarp", source, plain);
+    rig.setLayer("Matte", white).set({"Distortion Source/Position=40,-20"});
+    standin::EffectWindow window(rig.instance);
+    const HostRect frame = window.frameOf(52);
+    const standin::Position centre{frame.left + 125 + 40, frame.top + 75 - 20};
+    EXPECT_EQ(window.drag(centre, {centre.x + 20, centre.y + 10}), std::set<int>{16});
+    EXPECT_EQ(rig.render().at(120, 60), source.at(100, 50));
+
+    // About that point a white matte shows the source at the Scale: a pixel's centre reads twice as far from it.
+    const Picture halved = rig.set({"Deformation Controls/Position=0,0", "Deformation Controls/Scale=50"}).render();
+    EXPECT_EQ(halved.at(174, 46), source.at(164 + 21, 42 + 9));
+
+    // The source's transform then turns all of it, and the gizmo's frame with it.
+    rig.set({"Deformation Controls/Scale=100", "Source/Rotation=90"});
+    window.showFrame(0);
+    const standin::Position turned{frame.left + 125 + 20, frame.top + 75 + 40};
+    EXPECT_EQ(window.drag(turned, {turned.x + 10, turned.y + 20}), std::set<int>{16});
+    EXPECT_EQ(rig.render().at(130, 70), source.at(132 - 20, 55 + 10));
+}
+
 }  // namespace
 }  // namespace qv::test
