@@ -82,6 +82,18 @@ TEST(Wipe, BothEndsAreExactAndOnlyTheClockRunsBackwards) {
     }
 }
 
+TEST(Wipe, AFinishedStripeHasCompletedEveryPass) {
+    // In float, 1 / (1 / 7) falls short of 7, so the passes are counted as the fraction times N. The completed passes
+    // then end at the frame's right edge, half a pixel beyond the last column's centre, where the edge fades over a
+    // pixel's diagonal.
+    const int lastColumn = int(0.5f / 1.414f * 255);
+    const Picture expected = withAlpha([&](int x, int) { return x == size.width - 1 ? lastColumn : 255; });
+    for (const char* mode : {"Mode=Stripe Top to Bottom", "Mode=Stripe Left to Right"}) {
+        const Picture finished = wipe({mode, "Number of Passes=7", "Wipe=100", "Autoscale=off"}).render();
+        EXPECT_TRUE(samePicture(finished, expected)) << mode;
+    }
+}
+
 TEST(Wipe, AFanOfManyBladesStillReachesTheCorners) {
     // Blades thinner than a pixel are never quite opaque.
     const Picture fan = wipe({"Mode=Venetian Fan", "Number of Passes=1400", "Uniformity=100", "Wipe=99"}).render();
