@@ -65,7 +65,7 @@ public:
 
     HostError render(const HostCall& call) override {
         Render render(call);
-        const Map8 source = render.source(SourceCrops);
+        const Map8 source = render.source(SourceCrops, CropPercent::WidthFirst);
         const Map8 matte = matteSource(render, source);
 
         render.run(GrowChannelProcessor(readSettings(render)), matte, render.output());

@@ -52,5 +52,14 @@ TEST(Grow, WritesBackToItsChannelAndCropsTheOthersOnlyWhenInverting) {
     }
 }
 
+TEST(Grow, CropRowsComeFromAFactorOfAHundredth) {
+    // 100 x (1 - 47 x 0.01f) is 52.99..., so the window starts at row 52, where a hundredth of 53 % would give 53.
+    const Picture ramp = pictureOf({4, 100}, [](int, int y) { return grey(y); });
+    Rig rig("Q_Grow", ramp,
+            {"Matte Processing=Grow", "Matte Channel=Inverse Luminance", "Size=0", "Hardness=0", "Clip Min=0",
+             "Clip Max=100", "Y Method=Repeat", "Top=47"});
+    EXPECT_EQ(rig.render().at(0, 0), grey(255 - 52));
+}
+
 }  // namespace
 }  // namespace qv::test
