@@ -1,3 +1,5 @@
+#include "filters/matte_warp/separable_filter.h"
+#include "tests/support/maps.h"
 #include "tests/support/rig.h"
 
 namespace qv::test {
@@ -59,6 +61,59 @@ TEST(Grow, CropRowsComeFromAFactorOfAHundredth) {
             {"Matte Processing=Grow", "Matte Channel=Inverse Luminance", "Size=0", "Hardness=0", "Clip Min=0",
              "Clip Max=100", "Y Method=Repeat", "Top=47"});
     EXPECT_EQ(rig.render().at(0, 0), grey(255 - 52));
+}
+
+/// The whole chain worked out pixel by pixel: levels of the uncropped alpha, a Gaussian read through the crop window
+/// and edges, the curve, and the unblurred levels for the inner halo.
+TEST(Grow, FollowsAPlainModelThroughCropsEdgesAndPixelAspect) {
+    const Picture input = noisePicture({23, 17}, 5);
+    const int w = 23, h = 17;
+    const float clipMin = 10, clipMax = 80, size = 3, aspect = -0.3f, hardness = 0.5f, pa = 0.5f;
+    Rig rig("Q_Grow", input,
+            {"Matte Processing=Halo Inner", "Matte Channel=Alpha", "Clip Min=10", "Clip Max=80", "Size=3", "Aspect=-30",
+             "Hardness=50", "Left=20", "Right=70", "Top=90", "Bottom=30", "X Method=Reflect", "Y Method=Colour",
+             "Edge Colour=#305A7B"});
+    rig.instance.options.pixelAspect = {1, 2};
+
+    const int low = int(clipMin * 0.01f * 255), high = int(clipMax * 0.01f * 255);
+    const float scale = float(255.0 / (high - low));
+    IntMap levels = mapOf(w, h, [&](int x, int y) {
+        const int a = input.at(x, y).alpha;
+        return a == high ? 255 : std::clamp(int((float(a) - float(low)) * scale), 0, 255);
+    });
+    levels.setCrop(int(float(w) * 20 * 0.01f), int(float(w) * 70 * 0.01f), int((1 - 90 * 0.01f) * float(h)),
+                   int((1 - 30 * 0.01f) * float(h)));
+    levels.setEdgeModes(EdgeMode::Reflect, EdgeMode::Colour);
+    levels.setEdgeColour((0x30 + 0x5A + 0x7B) / 3);
+
+    KernelTaps tx, ty;
+    tx.setGaussian(std::min((1 + aspect) * size / pa, 2.0f * w), 255);
+    ty.setGaussian(size, 255);
+    const auto rowPass = [&](int x, int y) {
+        double sum = 0;
+        for (int k = 0; k < int(tx.taps.size()); ++k) sum += tx.taps[k] * levels.pixelOrEdge(x + k - tx.radius(), y);
+        return std::clamp(int(sum + 0.5), 0, 255);
+    };
+    IntMap filtered = mapOf(w, h, [&](int x, int y) {
+        double sum = 0;
+        for (int k = 0; k < int(ty.taps.size()); ++k) sum += ty.taps[k] * rowPass(x, y + k - ty.radius());
+        return std::clamp(int(float(sum) + 0.5f), 0, 255);
+    });
+    filtered.copyAxes(levels);
+    filtered.setEdgeColour(levels.edgeColour());
+
+    const double e = 1 / (1 - hardness);
+    const auto halo = [&](int i) {
+        if (i == 0 || i >= 255) return 0;
+        const int j = std::min(i, 255 - i);
+        return j == 127 ? 255 : 255 - std::min(int(255.5 * std::pow(1 - j / 127.0, e)), 255);
+    };
+    const Picture expected = pictureOf({w, h}, [&](int x, int y) {
+        const int c = halo(filtered.pixelOrEdge(x, y));
+        const HostColour s = input.at(x, y);
+        return argb(c * levels.pixelOrEdge(x, y) / 255, s.red, s.green, s.blue);
+    });
+    EXPECT_TRUE(samePicture(rig.render(), expected));
 }
 
 }  // namespace
