@@ -68,7 +68,7 @@ TEST(Grow, CropRowsComeFromAFactorOfAHundredth) {
 TEST(Grow, FollowsAPlainModelThroughCropsEdgesAndPixelAspect) {
     const Picture input = noisePicture({23, 17}, 5);
     const int w = 23, h = 17;
-    const float clipMin = 10, clipMax = 80, size = 3, aspect = -0.3f, hardness = 0.5f, pa = 0.5f;
+    const float clipMin = 10, clipMax = 80, radius = 3, aspect = -0.3f, hardness = 0.5f, pa = 0.5f;
     Rig rig("Q_Grow", input,
             {"Matte Processing=Halo Inner", "Matte Channel=Alpha", "Clip Min=10", "Clip Max=80", "Size=3", "Aspect=-30",
              "Hardness=50", "Left=20", "Right=70", "Top=90", "Bottom=30", "X Method=Reflect", "Y Method=Colour",
@@ -87,8 +87,8 @@ TEST(Grow, FollowsAPlainModelThroughCropsEdgesAndPixelAspect) {
     levels.setEdgeColour((0x30 + 0x5A + 0x7B) / 3);
 
     KernelTaps tx, ty;
-    tx.setGaussian(std::min((1 + aspect) * size / pa, 2.0f * w), 255);
-    ty.setGaussian(size, 255);
+    tx.setGaussian(std::min((1 + aspect) * radius / pa, 2.0f * w), 255);
+    ty.setGaussian(radius, 255);
     const auto rowPass = [&](int x, int y) {
         double sum = 0;
         for (int k = 0; k < int(tx.taps.size()); ++k) sum += tx.taps[k] * levels.pixelOrEdge(x + k - tx.radius(), y);
