@@ -42,16 +42,20 @@ void addCropsGroup(ParamList& params, const char* name, EdgeMode initial) {
 }
 
 void applyCrops(const ParamValues& values, int cropsGroup, Map8& map, CropPercent percent) {
-    const bool exact = percent == CropPercent::Exact;
     const auto column = [&](int member) {
-        const float share = values.number(cropsGroup + member);
-        if (percent == CropPercent::WidthFirst) return toInt(fromPercent(float(map.width()) * share));
-        return exact ? toInt(map.width() * double{share} / 100) : toInt(fromPercent(share) * float(map.width()));
+        const float share = values.number(cropsGroup + member), width = float(map.width());
+        switch (percent) {
+            case CropPercent::Divided: return toInt(width * share / 100);
+            case CropPercent::ShareFirst: return toInt(share / 100 * width);
+            case CropPercent::AsFactor: return toInt(fromPercent(share) * width);
+            case CropPercent::WidthFirst: return toInt(fromPercent(width * share));
+        }
+        return 0;
     };
+    const bool divided = percent == CropPercent::Divided || percent == CropPercent::ShareFirst;
     const auto row = [&](int member) {
         const float share = values.number(cropsGroup + member);
-        return exact ? toInt(map.height() * (100.0 - share) / 100)
-                     : toInt((1 - fromPercent(share)) * float(map.height()));
+        return toInt((1 - (divided ? share / 100 : fromPercent(share))) * float(map.height()));
     };
     map.setCrop(column(crops::Left), column(crops::Right), row(crops::Top), row(crops::Bottom));
     map.setEdgeModes(values.popup<EdgeMode>(cropsGroup + crops::XMethod),

@@ -24,11 +24,13 @@ namespace crops {
 enum Member { XMethod = 1, YMethod, EdgeColour, EdgeColourAlpha, Left, Right, Bottom, Top };
 }
 
-/// How a percentage of a map's size becomes a row or column. Saved projects rely on each effect's own way.
+/// How a percentage of a map's size becomes a column or a row, in float. Saved projects rely on each effect's own
+/// way, since each falls just short of a whole pixel at percentages of its own (1 - 80 / 100 of 540 rows is row 107).
 enum class CropPercent {
-    Exact,
-    AsFactor,    ///< through `fromPercent`, which may fall just short: 10 % of 960 is column 95
-    WidthFirst,  ///< rows as with `AsFactor`; for columns, the width is multiplied in before `fromPercent`
+    Divided,     ///< columns w x p / 100, rows h x (1 - p / 100)
+    ShareFirst,  ///< columns p / 100 x w, rows as with `Divided`
+    AsFactor,    ///< columns p x 0.01 x w, rows h x (1 - p x 0.01)
+    WidthFirst,  ///< columns w x p x 0.01, rows as with `AsFactor`
 };
 
 void addCropsGroup(ParamList& params, const char* name, EdgeMode initial);

@@ -47,9 +47,9 @@ public:
     Vec2 outputCentre() const { return Vec2{float(output_.width()), float(output_.height())} * 0.5f; }
     /// The input layer, centred on the output; with the crop window and edges of a Crops group, if one is given.
     Map8 source() const;
-    Map8 source(int cropsGroup, CropPercent percent = CropPercent::Exact) const;
+    Map8 source(int cropsGroup, CropPercent percent = CropPercent::Divided) const;
     /// The same for a layer parameter. Without pixels when no layer is chosen.
-    Map8 matte(int layerParam, int cropsGroup, CropPercent percent = CropPercent::Exact);
+    Map8 matte(int layerParam, int cropsGroup, CropPercent percent = CropPercent::Divided);
     /// `matte` itself for plain luminance or when it has no pixels; else a map like it with the channel as its
     /// luminance.
     Map8 convertMatte(const Map8& matte, MatteChannel channel);

@@ -143,7 +143,7 @@ public:
 
     HostError render(const HostCall& call) override {
         Render render(call);
-        const Map8 source = render.source(SourceCrops);
+        const Map8 source = render.source(SourceCrops, CropPercent::ShareFirst);
         showHandlesOf(render.popup<GradientType>(Type), call.in);
 
         drawGradient(render);

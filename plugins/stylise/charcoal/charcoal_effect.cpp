@@ -113,7 +113,7 @@ public:
 
     HostError render(const HostCall& call) override {
         Render render(call);
-        const Map8 source = render.source(SourceCrops);
+        const Map8 source = render.source(SourceCrops, CropPercent::ShareFirst);
 
         render.run(CharcoalOperation(readSettings(render, render.output())), source, render.output());
         render.blend(Blending, source);

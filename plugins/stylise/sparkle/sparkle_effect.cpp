@@ -68,7 +68,7 @@ public:
 
     HostError render(const HostCall& call) override {
         Render render(call);
-        const Map8 source = render.source(SourceCrops);
+        const Map8 source = render.source(SourceCrops, CropPercent::ShareFirst);
 
         render.run(SparkleOperation(readSettings(render)), source, render.output());
         return render.finish({{sourceTab, source}});

@@ -92,8 +92,8 @@ public:
 
     HostError render(const HostCall& call) override {
         Render render(call);
-        const Map8 source = render.source(SourceCrops);
-        const Map8 matte = render.matte(Matte, MatteCrops);
+        const Map8 source = render.source(SourceCrops, CropPercent::ShareFirst);
+        const Map8 matte = render.matte(Matte, MatteCrops, CropPercent::ShareFirst);
 
         auto previews = Render::Previews::OnSuccess;
         if (matte.hasPixels())

@@ -72,7 +72,7 @@ public:
 
     HostError render(const HostCall& call) override {
         Render render(call);
-        const Map8 source = render.source(SourceCrops);
+        const Map8 source = render.source(SourceCrops, CropPercent::ShareFirst);
 
         runPasses(render, source);
         return render.finish({{sourceTab, source}});
