@@ -1,4 +1,5 @@
 #include "plugins/warp/ripple/ripple_field.h"
+#include "standin/effect_window.h"
 #include "tests/support/rig.h"
 
 namespace qv::test {
@@ -55,6 +56,39 @@ TEST(Ripple, TheSurfaceTiltsWhateverTheAmountAndFadesWithTheMatte) {
     point = {0, 59};
     field.displaceWithNormal(point, normal);
     EXPECT_EQ(normal, Vec3::zero);
+}
+
+TEST(Ripple, TheHandlesSitOnTheRimAndTheWaveAndTheSunShowsOnlyWhenLit) {
+    enum Param { Position = 3, Radius, Amount, Wavelength, Direction = 15, Elevation, ViewerControl = 45 };
+    // Half a pixel of the Viewer to each of the layer's; a turn of 30 degrees runs clockwise on the screen.
+    Rig rig("Q_Ripple", Picture({500, 250}, grey(0)),
+            {"Position=150,125", "Radius=110", "Amount=24", "Wavelength=50", "Rotation=30"});
+    standin::EffectWindow window(rig.instance);
+    const auto at = [frame = window.frameOf(ViewerControl)](float x, float y) {
+        return standin::Position{frame.left + 1 + 76 + int(std::lround(x)), frame.top + 78 + int(std::lround(y))};
+    };
+    // Along the ring's turned x axis, and up from it.
+    const Vec2 along{std::sqrt(3.0f) / 2, 0.5f}, up{0.5f, -std::sqrt(3.0f) / 2};
+    const auto alongAndUp = [&](float x, float y) { return at(along.x * x + up.x * y, along.y * x + up.y * y); };
+    const auto value = [&](int param) { return std::get<Fixed>(rig.instance.value(param)) / double(fixedOne); };
+
+    EXPECT_EQ(window.drag(at(33, -44), at(36, -48)), std::set<int>{Radius});
+    EXPECT_NEAR(value(Radius), 120, 2);
+    // The marker ends one wavelength along, and the crest is a quarter of a wave along and the amount up. The wave
+    // writes both of its parameters at every step.
+    EXPECT_EQ(window.drag(alongAndUp(25, 0), alongAndUp(35, 0)), (std::set<int>{Amount, Wavelength}));
+    EXPECT_NEAR(value(Wavelength), 70, 2);
+    EXPECT_NEAR(value(Amount), 24, 0.01);
+    window.drag(alongAndUp(8.75f, 12), alongAndUp(8.75f, 17));
+    EXPECT_NEAR(value(Amount), 34, 2);
+    EXPECT_NEAR(value(Wavelength), 70, 2);
+    EXPECT_EQ(window.drag(at(0, 0), at(-16, 0)), std::set<int>{Position});
+
+    const auto dragSun = [&] { return window.drag(at(87, -37), at(94, -11)); };
+    EXPECT_TRUE(dragSun().empty());
+    rig.set({"13=on"});
+    window.showFrame(0);
+    EXPECT_EQ(dragSun(), (std::set<int>{Direction, Elevation}));
 }
 
 }  // namespace
