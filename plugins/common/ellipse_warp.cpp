@@ -52,7 +52,7 @@ HostError EllipseWarp::render(Render& render, EllipseField&& field) const {
     field.pixelAspect = render.pixelAspect();
     field.update();
 
-    const FilteredSampler sampler = makeSampler(render, source, filtering());
+    const FilteredSampler sampler = makeSampler(render, source, filtering(), SharpnessPercent::Divided);
     const Map8 strengths = render.convertMatte(matteLayer, render.popup<MatteChannel>(matteChannel()));
     // Once the warp has begun, the Viewer gets whatever there is of it.
     const auto previews = render.stopped() ? Render::Previews::OnSuccess : Render::Previews::Always;

@@ -23,14 +23,24 @@ inline void addWarpFilteringParams(ParamList& params, float sharpnessSliderMax =
                                ParamFlag::Collapsed);
 }
 
-inline FilterSettings readFilterSettings(const Render& render, int filteringParam) {
-    const float sharpness = render.percent(filteringParam + 1);
+/// How an effect takes "Filter Sharpness" from percent to a factor. The two agree but for the last place, which can
+/// move a footprint into the next level of the pyramid.
+enum class SharpnessPercent {
+    Scaled,   ///< times 0.01
+    Divided,  ///< divided by 100
+};
+
+inline FilterSettings readFilterSettings(const Render& render, int filteringParam,
+                                         SharpnessPercent percent = SharpnessPercent::Scaled) {
+    const float sharpness = percent == SharpnessPercent::Scaled ? render.percent(filteringParam + 1)
+                                                                : render.number(filteringParam + 1) / 100;
     return {.mode = filterModeOf(readFiltering(render, filteringParam)),
             .footprintScale = sharpness != 0 ? 1 / sharpness : 1e6f};
 }
 
-inline FilteredSampler makeSampler(Render& render, const Map8& source, int filteringParam) {
-    return {source, readFilterSettings(render, filteringParam), &render.abortRecord()};
+inline FilteredSampler makeSampler(Render& render, const Map8& source, int filteringParam,
+                                   SharpnessPercent percent = SharpnessPercent::Scaled) {
+    return {source, readFilterSettings(render, filteringParam, percent), &render.abortRecord()};
 }
 
 inline void addTwoLevelFilteringParam(ParamList& params) {
