@@ -27,7 +27,12 @@ T widen(const T& value) {
 }
 
 inline float between(float a, float b, float t) { return lerp(a, b, t); }
+/// Each step of an integer interpolation truncates the value it reaches, not the change on the way.
 inline int between(int a, int b, float t) { return toInt(float(a) + float(std::int64_t{b} - a) * t); }
+inline Pixel4i between(const Pixel4i& a, const Pixel4i& b, float t) {
+    return {{between(a.c[0], b.c[0], t), between(a.c[1], b.c[1], t), between(a.c[2], b.c[2], t),
+             between(a.c[3], b.c[3], t)}};
+}
 template <class T>
 T between(const T& a, const T& b, float t) {
     return T::lerp(a, b, t);

@@ -85,7 +85,10 @@ TEST(Sampling, IsBilinearWithCentresAtOneHalf) {
     }
     map.setOriginF(0.5f, 0.5f);
     EXPECT_EQ(map.sampleRect(1, 0, 3, 2), 10);
+    // Integers truncate each step's value, not its change: 3.5 and -3.5 give 3 and -3.
     EXPECT_EQ(rowMap<int>({0, 3}).sampleBox(1, 0.5f, 0, 0), 1);
+    EXPECT_EQ(rowMap<int>({5, 2}).sampleBox(1, 0.5f, 0, 0), 3);
+    EXPECT_EQ(rowMap<Pixel4i>({{{5, 0, -5, 9}}, {{2, 3, -2, 9}}}).sampleBox(1, 0.5f, 0, 0), (Pixel4i{{3, 1, -3, 9}}));
 
     Float3Map vectors = rowMap<Vec3>({{1, 2, 3}});
     vectors.setEdgeColour({3, 6, 0});
