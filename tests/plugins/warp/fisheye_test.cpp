@@ -60,6 +60,21 @@ TEST(Fisheye, TheSurfaceBulgesIsHollowOrStaysUntilted) {
     }
 }
 
+TEST(Fisheye, AStrongSqueezeStandsUprightAtTheRimRatherThanLoseItsNormal) {
+    // With k = e^50 the tilt q s rounds to just above 1 for some points near the rim.
+    fisheye::FisheyeField field({.centre = {480, 270}, .radii = {250, 250}}, std::exp(50.0f));
+    field.update();
+    int upright = 0;
+    for (float x = 230.5f; x < 480; x += 0.25f) {
+        Vec2 point{x, 200.5f};
+        Vec3 normal{};
+        field.displaceWithNormal(point, normal);
+        ASSERT_LE(normal.length(), 1 + 1e-6f) << x;
+        upright += normal.z == 0;
+    }
+    EXPECT_GT(upright, 0);
+}
+
 TEST(Fisheye, TheHighlightLiesTowardsTheLightInItsColour) {
     const Picture lit =
         fisheyeOf(Picture({64, 48}, grey(10)), {"Position=32.5,24.5", "Filtering=Low", "9=on", "Colour=#C86400",
