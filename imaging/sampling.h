@@ -12,7 +12,7 @@ struct AxisPosition {
 };
 
 inline AxisPosition locateOnAxis(const Axis& axis, float position) {
-    const float p = limitCoordinate(position - 0.5f - axis.originF);
+    const float p = limitCoordinate(position) - 0.5f - axis.originF;
     const int whole = floorToInt(p);
     return {axis.neighbours(whole), p - float(whole)};
 }

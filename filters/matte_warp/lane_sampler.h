@@ -163,11 +163,11 @@ private:
     };
 
     Square squareAround(Floats<N> x, Floats<N> y) const {
-        x = x - 0.5f - origin_.x;
-        y = y - 0.5f - origin_.y;
+        x = limited(x) - 0.5f - origin_.x;
+        y = limited(y) - 0.5f - origin_.y;
         const bool inside =
             simd::all((x >= window_.xMin) & (x < window_.xMax) & (y >= window_.yMin) & (y < window_.yMax));
-        return inside ? squareInside(x, y) : squareNearEdge(limited(x), limited(y));
+        return inside ? squareInside(x, y) : squareNearEdge(x, y);
     }
 
     Square squareInside(Floats<N> x, Floats<N> y) const {

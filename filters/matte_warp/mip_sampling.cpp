@@ -148,7 +148,8 @@ void MipImage::sample(const Footprints& footprints, SampleTarget out) const {
             const auto& [a, b, c, d] = footprints.corners;
             const Extent x(group.load(a.x), group.load(b.x), group.load(c.x), group.load(d.x));
             const Extent y(group.load(a.y), group.load(b.y), group.load(c.y), group.load(d.y));
-            return Probe<N>{x.centre, y.centre, depthOf(simd::max(x.size, y.size) * scale)};
+            return Probe<N>{lanes::limited(x.centre), lanes::limited(y.centre),
+                            depthOf(simd::max(x.size, y.size) * scale)};
         });
     });
 }
@@ -162,7 +163,7 @@ void MipImage::sample(Points centres, float footprint, SampleTarget out) const {
 
     simd::dispatch([&]<int N>(simd::Lanes<N>) {
         BatchReader<N>(*this).read(centres.count, out, [centres, depths = simd::splat<Floats<N>>(depth)](auto group) {
-            return Probe<N>{group.load(centres.x), group.load(centres.y), depths};
+            return Probe<N>{lanes::limited(group.load(centres.x)), lanes::limited(group.load(centres.y)), depths};
         });
     });
 }

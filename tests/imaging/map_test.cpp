@@ -75,10 +75,10 @@ TEST(Sampling, IsBilinearWithCentresAtOneHalf) {
         EdgeMode mode;
         float x, y, expected;
     };
-    const Case cases[] = {{EdgeMode::Colour, 2.5f, 3.5f, 320}, {EdgeMode::Colour, 3, 1.75f, 150},
-                          {EdgeMode::Colour, 0, 0.5f, 500},    {EdgeMode::Colour, -1, 0.5f, 1000},
-                          {EdgeMode::Repeat, -5, 9, 300},      {EdgeMode::Wrap, 10, 0.5f, 45},
-                          {EdgeMode::Reflect, 11, 0.5f, 85},   {EdgeMode::Repeat, NAN, 1e30f, 300}};
+    const Case cases[] = {
+        {EdgeMode::Colour, 2.5f, 3.5f, 320}, {EdgeMode::Colour, 3, 1.75f, 150},   {EdgeMode::Colour, 0, 0.5f, 500},
+        {EdgeMode::Colour, -1, 0.5f, 1000},  {EdgeMode::Repeat, -5, 9, 300},      {EdgeMode::Wrap, 10, 0.5f, 45},
+        {EdgeMode::Reflect, 11, 0.5f, 85},   {EdgeMode::Repeat, NAN, 1e30f, 300}, {EdgeMode::Colour, NAN, 0.5f, 500}};
     for (const Case& c : cases) {
         map.setEdgeModes(c.mode, c.mode);
         EXPECT_EQ(map.sampleBox(c.x, c.y, 2, 2), c.expected) << c.x << ", " << c.y;

@@ -142,9 +142,11 @@ TEST(MipImage, BlendsTheTwoLevelsNearestToEachFootprint) {
     }
 }
 
-TEST(MipImage, TakesAFootprintThatIsNotANumberForOne) {
+TEST(MipImage, TakesAFootprintThatIsNotANumberForOneAndSuchACentreForZero) {
     const Map8 source = noiseMap(8, 8);
     MipImage mip(source);
+    EXPECT_EQ(mip.sampleRect(NAN, 3, NAN, 4), Pixel4f::fromPixel8(*source.pixelAddress(0, 3)) * 0.5f)
+        << "half the edge colour, which is 0";
     mip.footprintScale = NAN;
     EXPECT_EQ(mip.sampleRect(1, 1, 6, 6), bilinearAt(source, 3.5f, 3.5f));
 }
