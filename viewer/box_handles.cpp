@@ -51,12 +51,15 @@ void BoxHandle::setRect(const Bounds& rect) {
     setExtent(rect_);
 }
 
-BoxGrab BoxHandle::edgesAt(Vec2 point, Vec2 tolerance, const Bounds& span) const {
+BoxGrab BoxHandle::edgesAt(Vec2 point, Vec2 tolerance, const Bounds& span, RightEnd end) const {
     BoxGrab edges = None;
     if (isAlong(point.y, span.yMin, span.yMax, tolerance.y))
         edges |=
             isNear(rect_.xMin, point.x, tolerance.x) ? Left : grabIf(isNear(rect_.xMax, point.x, tolerance.x), Right);
-    if (isAlong(point.x, span.xMin, span.xMax, tolerance.x))
+    const bool acrossX = end == RightEnd::Reached
+                             ? isAlong(point.x, span.xMin, span.xMax, tolerance.x)
+                             : point.x > span.xMin - tolerance.x && point.x < span.xMax + tolerance.x;
+    if (acrossX)
         edges |=
             isNear(rect_.yMax, point.y, tolerance.y) ? Top : grabIf(isNear(rect_.yMin, point.y, tolerance.y), Bottom);
     return edges;

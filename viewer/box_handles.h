@@ -38,8 +38,10 @@ protected:
     void assignRect(const Bounds& rect);
     const Bounds& limits() const { return limits_; }
 
-    /// Both take each edge as running from one side of `span` to the other.
-    BoxGrab edgesAt(Vec2 point, Vec2 tolerance, const Bounds& span) const;
+    /// Both take each edge as running from one side of `span` to the other. A crop line across the frame stops just
+    /// short of the frame's right side and its tolerance, where a box's edge reaches it.
+    enum class RightEnd { Reached, Short };
+    BoxGrab edgesAt(Vec2 point, Vec2 tolerance, const Bounds& span, RightEnd end = RightEnd::Reached) const;
     void drawEdges(const Bounds& span, const EdgeColours& colours) const;
 
 private:
@@ -61,7 +63,9 @@ public:
     void setCrop(const Bounds& frame) { setLimits(frame); }
     void setRect(const Bounds& rect) override;
 
-    Hit hitTest(Vec2 point, Vec2 tolerance) override { return setGrab(edgesAt(point, tolerance, limits())); }
+    Hit hitTest(Vec2 point, Vec2 tolerance) override {
+        return setGrab(edgesAt(point, tolerance, limits(), RightEnd::Short));
+    }
     void draw() override { drawEdges(limits(), {colourCropX0, colourCropX1, colourCropY0, colourCropY1}); }
 };
 

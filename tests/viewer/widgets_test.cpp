@@ -126,6 +126,23 @@ TEST(Widgets, ABoxNeitherInvertsNorLeavesItsLimits) {
     }
 }
 
+TEST(Widgets, CropLinesAreHitAlongTheWholeFrameButNeverByABar) {
+    CropBox crop("crop", {20, 80, 30, 70}, {0, 100, 0, 100});
+    const std::pair<Vec2, BoxGrab> cases[] = {
+        {{50, 2}, BoxGrab::None},      // outside the crop, and no bar at the centre
+        {{50, 50}, BoxGrab::None},     //
+        {{-2.5f, 70}, BoxGrab::Top},   // beyond the crop rectangle, within the frame's tolerance
+        {{102.5f, 70}, BoxGrab::Top},  //
+        {{103, 70}, BoxGrab::None},    // the frame's right side is open
+        {{20, 103}, BoxGrab::Left},    // and its top is not
+        {{80, 29}, BoxGrab::Right | BoxGrab::Bottom},
+    };
+    for (const auto& [at, grab] : cases) {
+        crop.hitTest(at, {3, 3});
+        EXPECT_EQ(crop.grab(), grab) << at.x << ',' << at.y;
+    }
+}
+
 TEST(Widgets, ALineSlidesAsideOrFollowsThePointer) {
     Container root;
     LineHandle line("line", {0, 0}, {40, 0});
