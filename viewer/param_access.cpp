@@ -32,14 +32,19 @@ void ParamAccess::setParamValue(int index, double value) const {
     param(index)->markChanged();
 }
 
+// A dragged length is converted in float, as the handles measure it; 16.16 then holds the result exactly.
 void ParamAccess::setScaledParamValue(int index, float value) const {
     const bool moved = value != float(scaledParamValue(index));
-    setParamValue(index, moved ? double(value) / scale_ * pixelAspect_ : paramValue(index));
+    setParamValue(index, moved ? double(value / scale_ * pixelAspect_) : paramValue(index));
 }
 
 /// Unlike lengths, points come in the pixels that are rendered.
 ParamAccess::PointScale ParamAccess::pointScale() const {
     return {scale_ * coarseness(in_->downsampleX), -scale_ * coarseness(in_->downsampleY) / pixelAspect_};
+}
+
+ParamAccess::Coarseness ParamAccess::downsampling() const {
+    return {float(coarseness(in_->downsampleX)), float(coarseness(in_->downsampleY))};
 }
 
 Vec2 ParamAccess::scaledPointValue(int index) const {
@@ -50,8 +55,10 @@ Vec2 ParamAccess::scaledPointValue(int index) const {
 
 void ParamAccess::setScaledPointValue(int index, Vec2 point) const {
     if (!param(index)) return;
-    const std::optional<Fixed> x = asFixed(point.x / pointScale().x);
-    const std::optional<Fixed> y = asFixed(point.y / pointScale().y);
+    // In float, like a length. At full resolution the factors of the downsampling are exactly 1.
+    const auto [across, down] = downsampling();
+    const std::optional<Fixed> x = asFixed(point.x / (scale_ * across));
+    const std::optional<Fixed> y = asFixed(-(point.y / (scale_ * down) * pixelAspect_));
     if (!x || !y) return;
     const Vec2 before = scaledPointValue(index);
     if (point.x != before.x) param(index)->point.x = *x;

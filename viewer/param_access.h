@@ -42,6 +42,11 @@ private:
         double x, y;
     };
     PointScale pointScale() const;
+    /// Full-resolution pixels to one that is rendered, across and down.
+    struct Coarseness {
+        float across, down;
+    };
+    Coarseness downsampling() const;
 
     InData* in_ = nullptr;
     OutData* out_ = nullptr;

@@ -137,6 +137,16 @@ TEST(Controls, WhatADragDoesNotMoveKeepsItsExactValue) {
     }
 }
 
+TEST(Controls, ADraggedLengthIsConvertedInFloat) {
+    ViewerBench bench(circle.tell, {0, 0});
+    bench.viewer->setScale(250.0f / 960);
+    bench.params[1].value() = 5033165;  // 76.8, so that the circle is 20 pixels wide
+    bench.redraw();
+    bench.drag({20, 0}, {40, 0});
+    // 40 / 0.26041666f is 153.60001f, held exactly by 16.16; in double it would be truncated to 153.59999.
+    EXPECT_EQ(bench.params[1].value(), 10066330);
+}
+
 TEST(Controls, AnObjectIsShownByNameAndOnItsOwnTabOnly) {
     ViewerBench bench(
         [](Scene& s) {
