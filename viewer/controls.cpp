@@ -25,8 +25,12 @@ void CropControl::pullFromParams() {
     frameSize_ = viewer().size() - Vec2::one;
     const auto [width, height] = frameSize_;
     handle_.setCrop({0, width, 0, height});
-    handle_.setRect({fractionValue(params_.left, 0) * width, fractionValue(params_.right, 1) * width,
-                     fractionValue(params_.bottom, 0) * height, fractionValue(params_.top, 1) * height});
+    // Percent of the side in double, as the host's values are read, and only then a coordinate in float.
+    const auto edge = [&](int index, float side, double unbound) {
+        return float((index ? viewer().paramValue(index) : unbound) * side / 100);
+    };
+    handle_.setRect({edge(params_.left, width, 0), edge(params_.right, width, 100), edge(params_.bottom, height, 0),
+                     edge(params_.top, height, 100)});
 }
 
 void CropControl::drawLabels() {

@@ -147,6 +147,13 @@ TEST(Controls, ADraggedLengthIsConvertedInFloat) {
     EXPECT_EQ(bench.params[1].value(), 10066330);
 }
 
+TEST(Controls, ACropLineStartsFromItsPercentageOfTheSideInDouble) {
+    ViewerBench bench([](Scene& s) { s.centred().add<CropControl>(CropBinding{1, 2, 3, 4}); }, {9, 100, 0, 100});
+    // 9 % of 247 is 22.23, which float holds as 22.2299995 (and not as 22.2300014, from 0.09f x 247). Five pixels
+    // on, that is 11.02429 %.
+    EXPECT_EQ(bench.drag({22, 50}, {27, 50}), (Written{{1, 722487.0 / fixedOne}}));
+}
+
 TEST(Controls, AnObjectIsShownByNameAndOnItsOwnTabOnly) {
     ViewerBench bench(
         [](Scene& s) {
