@@ -1,3 +1,6 @@
+#include <cmath>
+
+#include "imaging/scalar.h"
 #include "standin/effect_window.h"
 #include "tests/support/reference_blur.h"
 #include "tests/support/rig.h"
@@ -84,6 +87,25 @@ TEST(MatteWarp, AWhiteMatteBringsAllThreeTransformsInTheirOrder) {
             EXPECT_TRUE(samePicture(rig.render(), pictureOf(size, expected), {.levels = filtering != "Low"}))
                 << settings.back() << " " << filtering;
         }
+    }
+}
+
+TEST(MatteWarp, ARotationIsTheFloatProductOfDegreesAndPiOver180InDouble) {
+    // The degrees times the float pi, in float; that over 180, as a double constant; and the result kept as a float.
+    // Reading all of it in double moves the angle by its last place for about a quarter of the settings, and a nearest
+    // read then takes the neighbouring pixel wherever a position falls that close to a pixel's edge.
+    for (const float degrees : {-315.0f, -35.0f, 225.0f}) {
+        const float radians = float(double(degrees * pi) * 0.005555555555555556);
+        const float c = float(std::cos(double(-radians))), s = float(std::sin(double(-radians)));
+        // The turn about the frame's centre (12, 8), as its matrix rows hold it.
+        const float tx = -12 * c - -8 * s + 12, ty = -12 * s + -8 * c + 8;
+        const Picture expected = pictureOf(size, [&](int x, int y) {
+            const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+            return wrapped(floorToInt(px * c + py * -s + tx), floorToInt(px * s + py * c + ty));
+        });
+        Rig rig("Q_MatteWarp", input, plain);
+        rig.set({"Deformation Controls/Rotation=" + std::to_string(degrees)}).setLayer("Matte", white);
+        EXPECT_TRUE(samePicture(rig.render(), expected)) << degrees;
     }
 }
 
