@@ -132,7 +132,7 @@ public:
         const Map8 matte = render.matte(Matte, MatteCrops);
 
         const IntMap values = readMatteValues(render, matte);
-        const FilteredSampler sampler = makeSampler(render, source, Filtering);
+        const FilteredSampler sampler = makeSampler(render, source, Filtering, SharpnessPercent::Divided);
         render.run(MatteWarpOperation(readTransforms(render)), sampler, values, render.output());
         return render.finish({{sourceTab, source}, {Matte, matte}});
     }
