@@ -24,6 +24,9 @@ constexpr float fromPercent(float percent) { return percent * 0.01f; }
 constexpr float toRadians(float degrees) { return degrees * (pi / 180); }
 /// The same float pi, in double arithmetic.
 constexpr double toPreciseRadians(float degrees) { return degrees * (double{pi} / 180); }
+/// The form of the warps' rotations: the degrees times the float pi in float, and only the division by 180 in double.
+/// Saved projects rely on that last place, which can move a position across a pixel's edge.
+constexpr float toTurnRadians(float degrees) { return float(double(degrees * pi) * 0.005555555555555556); }
 
 /// The one conversion from floating point: toward zero, and INT_MIN for what is not a number or does not fit.
 template <std::floating_point F>

@@ -38,7 +38,7 @@ Viewers EllipseWarp::finishScene(Scene& scene) const {
 Ellipse EllipseWarp::readEllipse(const Render& render) const {
     return {.centre = render.point(position),
             .radii = splitByAspect(render.number(radius) * render.downsample(), render.number(aspect) / 100),
-            .angle = float(toPreciseRadians(render.number(rotation)))};
+            .angle = toTurnRadians(render.number(rotation))};
 }
 
 HostError EllipseWarp::render(Render& render, EllipseField&& field) const {

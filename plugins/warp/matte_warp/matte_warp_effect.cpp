@@ -25,17 +25,13 @@ enum Param {
     ViewerControl = 52,
 };
 
-/// The degrees times the float pi are a float; only the division by 180 is done in double. Saved projects rely on that
-/// last place, which can move a position across a pixel's edge.
-float radiansOf(float degrees) { return float(double(degrees * pi) * 0.005555555555555556); }
-
 /// About the centre of the output, with "Position" as an offset.
 DeformationParams readTransform(const Render& render, int first) {
     using namespace transform;
     const Vec2 scales{render.number(first + XScale), render.number(first + YScale)};
     return {.centre = render.outputCentre(),
             .scale = scales * render.number(first + Scale) / Vec2{10000, 10000},
-            .rotation = radiansOf(render.number(first + Rotation)),
+            .rotation = toTurnRadians(render.number(first + Rotation)),
             .offset = render.point(first + Position),
             .aspect = render.pixelAspect()};
 }

@@ -11,7 +11,7 @@ enum Param { Position = 3, Radius, Amount, Wavelength, NumberOfWaves, Aspect, Ro
 constexpr EllipseWarp warp{Position, Radius, Aspect, Rotation, Lighting, "sun4"};
 
 Wave readWave(const Render& render) {
-    const double shiftAngle = float(toPreciseRadians(render.number(ShiftAngle)));
+    const double shiftAngle = toTurnRadians(render.number(ShiftAngle));
     return {.mode = render.popup<RippleMode>(Mode),
             .shift = Vec2::fromAngle(shiftAngle),
             .wavelength = render.number(Wavelength) * render.downsample(),
