@@ -26,20 +26,28 @@ enum Param {
     ViewerControl = 35,
 };
 
-DeformationParams readTransform(const Render& render) {
+DeformationParams readTransform(const Render& render, float aspect) {
     const Vec2 centre = render.outputCentre();
     return {.centre = centre,
             .scale = Vec2{render.number(XScale), render.number(YScale)} * render.number(Scale) * 0.0001f,
             .shear = {shearOf(render.number(XShear)), shearOf(render.number(YShear))},
             .rotation = toRadians(render.number(Rotation)),
             .offset = render.point(Position) - centre,
-            .aspect = render.pixelAspect()};
+            .aspect = aspect};
+}
+
+/// The single matrix takes the host's ratio as it is, however narrow; only one that is not above 0 would make it no
+/// number, and that gets the floor the matte's warp has.
+float evenAspect(const Render& render) {
+    const PixelAspectRatio& ratio = render.call().in.pixelAspect;
+    const double aspect = ratio.denominator != 0 ? double(ratio.numerator) / ratio.denominator : 1;
+    return aspect > 0 ? float(aspect) : render.pixelAspect();
 }
 
 void transformEvenly(Render& render, const Map8& source) {
     // From the position itself: on the way through an offset from the centre it may lose its last bits.
     Matrix3 matrix;
-    readTransform(render).appendInverse(matrix, render.point(Position));
+    readTransform(render, evenAspect(render)).appendInverse(matrix, render.point(Position));
     render.run(AffineRenderer(matrix, readFilterSettings(render, Filtering)), source, render.output());
 }
 
@@ -50,7 +58,7 @@ Render::Previews transformByMatte(Render& render, const Map8& source, const Map8
     if (render.stopped()) return Render::Previews::OnSuccess;
 
     MatteAffineField field;
-    field.transform = readTransform(render);
+    field.transform = readTransform(render, render.pixelAspect());
     field.update();
     render.run(WarpRenderer(field), sampler, strengths, render.output());
     return Render::Previews::Always;

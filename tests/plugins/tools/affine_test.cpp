@@ -40,6 +40,15 @@ TEST(Affine, TakesWholePixelsWhereTheTransformPutsThem) {
     }
 }
 
+TEST(Affine, WithoutAMatteANarrowPixelAspectIsTakenAsItIs) {
+    // A quarter turn at 1 / 10000 takes row y from 10000 (y - 7.5) columns off the centre, and column x from just
+    // above or below the middle row. The floor of 0.001 that the matte's warp keeps would take it from 1000 (y - 7.5).
+    Rig rig("Q_Affine", input, {"Scale=100", "Rotation=90", "Filtering=Low"});
+    rig.instance.options.pixelAspect = {1, 10000};
+    const auto expected = [](int x, int y) { return reflected(12 + (2 * y - 15) * 5000, x < 12 ? 8 : 7); };
+    EXPECT_TRUE(samePicture(rig.render(), pictureOf(size, expected)));
+}
+
 TEST(Affine, CropsAtAPercentageDividedInFloat) {
     // 10 / 100 and 80 / 100 of 200 columns land on 20 and 160; 1 - 91 / 100 and 1 - 33 / 100 fall just short of 0.09
     // and 0.67 in float, so 100 rows are cut at 8 and 66.
