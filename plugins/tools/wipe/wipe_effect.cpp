@@ -51,16 +51,21 @@ ShapeList buildShapes(const Render& render, const WipeLayout& layout) {
 void drawMatte(Render& render) {
     Map8 matte = render.output().view();
     const WipeLayout layout = readLayout(render);
-    // The two ends of a wipe are exact: the shapes' soft edges and the blur's rounding would leave traces.
+    // Nothing is drawn at the start, and nothing blurs into it.
     if (layout.fraction == 0) return render.run(SetAlphaGenerator(0), matte);
-    if (layout.fraction == 1 && render.checked(Autoscale)) return render.run(SetAlphaGenerator(255), matte);
-
-    ShapeListRenderer renderer(buildShapes(render, layout));
-    if (render.number(Softness) == 0) return render.run(renderer, matte);
+    // The end covers the frame however it is turned, so that the shapes' soft edges leave no trace there; the
+    // softness still blurs it as any other matte, so that the last frames of a wipe do not jump.
+    const auto draw = [&](const Rect& area) {
+        if (layout.fraction == 1 && render.checked(Autoscale))
+            return render.runOver(area, SetAlphaGenerator(255), matte);
+        ShapeListRenderer renderer(buildShapes(render, layout));
+        render.runOver(area, renderer, matte);
+    };
+    if (render.number(Softness) == 0) return draw(render.region());
 
     const float passRadius = render.number(Softness) * render.downsample() * oneThird;
     matte.setEdgeModes(EdgeMode::Reflect, EdgeMode::Reflect);
-    render.runOver(matte.extent(), renderer, matte);
+    draw(matte.extent());
     render.run(BoxBlur<ChannelSet::Alpha>({passRadius, passRadius}), matte, matte);
 }
 
