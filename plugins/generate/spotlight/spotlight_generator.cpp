@@ -1,9 +1,12 @@
 #include "plugins/generate/spotlight/spotlight_generator.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "imaging/random.h"
-#include "imaging/simd_maths.h"
 #include "plugins/common/straight_colour.h"
 
 namespace qv::spotlight {
@@ -13,44 +16,10 @@ namespace {
 constexpr float viewTangent = 0.2679492f;
 constexpr float lampDepth = 100;
 
-constexpr int stripWidth = 64;
-
-/// Turns a strip's intensities into exposures, which run from 0 to 1.
-template <int Lanes>
-void expose(float* light) {
-    for (int i = 0; i < stripWidth; i += Lanes)
-        simd::store(light + i, 1 - simd::exp(-simd::load<simd::Floats<Lanes>>(light + i)));
-}
-
-/// Calls `work(index, columns)` for each strip of a row.
-template <class Work>
-void forEachStrip(Interval row, Work work) {
-    for (int i = 0, x = row.first; x < row.end; ++i, x += stripWidth)
-        work(i, Interval{x, x + stripWidth}.clampedTo(row));
-}
+/// A number for each ray, whichever band asks for it.
+std::uint32_t raySeed(int x, int y) { return noiseHash(noiseHash(std::uint32_t(y)) + std::uint32_t(x)); }
 
 }  // namespace
-
-/// The light that some neighbouring pixels have gathered, with each channel in an array of its own for the vector unit.
-class SpotlightGenerator::Strip {
-public:
-    Pixel4f operator[](int i) const { return {a_[i], r_[i], g_[i], b_[i]}; }
-
-    void add(int i, const Pixel4f& light) {
-        a_[i] += light.a;
-        r_[i] += light.r;
-        g_[i] += light.g;
-        b_[i] += light.b;
-    }
-
-    Strip& operator+=(const Strip& other) {
-        for (int i = 0; i < stripWidth; ++i) add(i, other[i]);
-        return *this;
-    }
-
-private:
-    float a_[stripWidth]{}, r_[stripWidth]{}, g_[stripWidth]{}, b_[stripWidth]{};
-};
 
 void SpotlightGenerator::start(Map8& /*map*/) {
     centre_ = {width() / 2, height() / 2};
@@ -77,73 +46,76 @@ void SpotlightGenerator::processBand(Map8& map) {
 }
 
 void SpotlightGenerator::renderRows(Map8& map) const {
+    const Interval columns = columnRange();
     forEachRow([&](int y) {
-        forEachStrip(columnRange(), [&](int /*index*/, Interval columns) {
-            Strip light;
-            addLight(light, columns.first, y, 0, 1);
-            develop(light, 1, map.row(columns, y));
-        });
+        const std::span<Pixel8> pixels = map.row(columns, y);
+        for (int i = 0; i < int(pixels.size()); ++i) {
+            const int x = columns.first + i;
+            const float light = cone_.intensity(ray(x, y, 0, 0));
+            pixels[i] = light == 0 ? Pixel8::fromPixel4f(background_)
+                                   : Pixel8::clamped(straightenColour(background_ + lightColour(light, raySeed(x, y)),
+                                                                      settings_.straightColour));
+        }
     });
 }
 
 void SpotlightGenerator::renderRowsFiltered(Map8& map, int raysPerSide) const {
-    // The rays along the lower edge of one row are those along the upper edge of the next.
-    std::vector<Strip> edge((columnRange().size() + stripWidth - 1) / stripWidth);
-    std::optional<int> edgeY;
+    const Interval columns = columnRange();
+    const int steps = raysPerSide - 1;
+    const float step = 1 / float(steps);
+    const auto rayCount = float(raysPerSide * raysPerSide);
 
+    // The rays lie on a lattice. Those along a pixel's lower edge are those along the upper edge of the pixel below,
+    // bit for bit, and with square pixels those along its right edge are those along the left edge of the next.
+    const bool sharedColumns = scaleX() == 1;
+    const int perPixel = sharedColumns ? steps : raysPerSide;
+    const int width = columns.size() * perPixel + int(sharedColumns);
+    std::vector<Pixel4f> lattice(std::size_t(width) * raysPerSide);
+    const auto latticeRow = [&](int row) { return std::span(lattice).subspan(std::size_t(row) * width, width); };
+
+    const auto expose = [&](std::span<Pixel4f> light, int y, int row) {
+        for (int i = 0; i < width; ++i) {
+            const int x = columns.first + i / perPixel, column = i % perPixel;
+            const float intensity = cone_.intensity(ray(x, y, float(column) * step, float(row) * step));
+            // Each lattice point has a dither of its own, whichever pixel, band or row asks for it.
+            const int latticeX = x * perPixel + column, latticeY = y * steps + row;
+            light[i] = intensity == 0 ? Pixel4f{} : lightColour(intensity, raySeed(latticeX, latticeY)) / rayCount;
+        }
+    };
+
+    std::optional<int> lastY;
     forEachRow([&](int y) {
-        forEachStrip(columnRange(), [&](int index, Interval columns) {
-            Strip light;
-            if (edgeY == y)
-                light = edge[index];
-            else
-                addLight(light, columns.first, y, 0, raysPerSide);
-            for (int row = 1; row < raysPerSide - 1; ++row) addLight(light, columns.first, y, row, raysPerSide);
-            edge[index] = {};
-            addLight(edge[index], columns.first, y + 1, 0, raysPerSide);
-            develop(light += edge[index], raysPerSide * raysPerSide, map.row(columns, y));
-        });
-        edgeY = y + 1;
+        int firstRow = 0;
+        if (lastY == y - 1) {
+            std::ranges::copy(latticeRow(steps), latticeRow(0).begin());
+            firstRow = 1;
+        }
+        for (int row = firstRow; row < raysPerSide; ++row) expose(latticeRow(row), y, row);
+        lastY = y;
+
+        const std::span<Pixel8> pixels = map.row(columns, y);
+        for (int i = 0; i < int(pixels.size()); ++i) {
+            Pixel4f sum{};
+            for (int row = 0; row < raysPerSide; ++row) {
+                const Pixel4f* light = &latticeRow(row)[std::size_t(i) * perPixel];
+                for (int column = 0; column < raysPerSide; ++column) sum += light[column];
+            }
+            // The background comes in once, whole: summed in ninths it would end a level low.
+            pixels[i] = Pixel8::clamped(straightenColour(sum + background_, settings_.straightColour));
+        }
     });
 }
 
-void SpotlightGenerator::addLight(Strip& strip, int x, int y, int latticeRow, int raysPerSide) const {
-    const float step = 1 / float(std::max(raysPerSide - 1, 1));
-    for (int latticeColumn = 0; latticeColumn < raysPerSide; ++latticeColumn) {
-        const auto ray = [&](int i) {
-            return Vec3{float(x + i - centre_.x) * scaleX() + float(latticeColumn) * step,
-                        float(y - centre_.y) + float(latticeRow) * step, focalLength_};
-        };
-        // Every ray has a dither of its own, whichever band or strip it falls in.
-        const std::uint32_t line = noiseHash(std::uint32_t(y) * 9 + latticeRow * 3 + latticeColumn);
-
-        simd::dispatch([&](auto lanes) {
-            const LightCone cone = cone_;
-            int candidates = 0;
-            for (int i = 0; i < stripWidth; ++i) candidates += cone.mayLight(ray(i));
-            if (candidates == 0) return;
-
-            float light[stripWidth];
-            for (int i = 0; i < stripWidth; ++i) light[i] = cone.intensity(ray(i));
-            expose<lanes>(light);
-            QV_INDEPENDENT_ITERATIONS
-            for (int i = 0; i < stripWidth; ++i) strip.add(i, lightColour(light[i], noiseHash(line + x + i)));
-        });
-    }
+Vec3 SpotlightGenerator::ray(int x, int y, float offsetX, float offsetY) const {
+    return {(float(x) - centre_.x) * scaleX() + offsetX, float(y) - centre_.y + offsetY, focalLength_};
 }
 
-Pixel4f SpotlightGenerator::lightColour(float exposure, std::uint32_t randomState) const {
-    const float dither = nextRandomUnit(randomState) * 2 - 1;
+Pixel4f SpotlightGenerator::lightColour(float intensity, std::uint32_t seed) const {
+    const float exposure = 1 - std::exp(-intensity);
+    // Up to a level either way.
+    const float dither = float(nextRandom15(seed) * 2) / 32767 - 1;
     const auto mix = [=](float beam, float corona) { return exposure * beam + (1 - exposure) * corona + dither; };
     return perChannel(beam_, corona_, mix) * exposure;
-}
-
-void SpotlightGenerator::develop(const Strip& strip, int rayCount, std::span<Pixel8> pixels) const {
-    simd::dispatch([&, background = background_, straight = settings_.straightColour] {
-        // The background comes in once, whole: summed in ninths it would end a level low.
-        for (int i = 0; i < int(pixels.size()); ++i)
-            pixels[i] = Pixel8::clamped(straightenColour(background + strip[i] / float(rayCount), straight));
-    });
 }
 
 }  // namespace qv::spotlight

@@ -32,18 +32,16 @@ public:
     void setCoronaColour(Pixel8 colour) { corona_ = Pixel4f::fromPixel8(colour.withAlpha(255)); }
 
 private:
-    class Strip;
-
     void start(Map8& map) override;
     void processBand(Map8& map) override;
 
     void renderRows(Map8& map) const;
     void renderRowsFiltered(Map8& map, int raysPerSide) const;
 
-    /// The rays of pixels lie on a lattice with `raysPerSide - 1` steps to a pixel, its corners on theirs.
-    void addLight(Strip& strip, int x, int y, int latticeRow, int raysPerSide) const;
-    Pixel4f lightColour(float exposure, std::uint32_t randomState) const;
-    void develop(const Strip& strip, int rayCount, std::span<Pixel8> pixels) const;
+    /// The ray from the eye through pixel (x, y), moved by the offsets within the pixel.
+    Vec3 ray(int x, int y, float offsetX, float offsetY) const;
+    /// `seed` picks the ray's dither, so that it does not depend on the bands.
+    Pixel4f lightColour(float intensity, std::uint32_t seed) const;
 
     SpotlightSettings settings_;
     Pixel4f background_{}, beam_{}, corona_{};
