@@ -82,7 +82,9 @@ float LightCone::intensity(Vec3 ray) const {
 LightCone::Crossing LightCone::crossGenerator(Vec3 line, Vec3 ray, float& distance) const {
     const Vec3 c = ray.cross(line);
     const float c2 = c.lengthSquared();
-    if (c2 == 0) return Crossing::none;
+    // A line parallel to the ray meets it at infinity, where no light is: as if behind the eye. The other line then
+    // decides, also for a ray through the disc.
+    if (c2 == 0) return Crossing::behind;
     const float depth = apex_.cross(line).dot(c) / c2;
     const Vec3 onLine = ray * depth - apex_;
 

@@ -93,9 +93,19 @@ TEST(Spotlight, ShowsTheConeFromEverySideToWithinTheDither) {
 }
 
 TEST(Spotlight, ALampThatFacesTheCameraHasNoHoleInItsCentre) {
-    const Picture lamp = Rig("Q_Spotlight", noisePicture({40, 40}), {"Rotation=180", "Filtering=Low"}).render();
-    // An intensity of 2.5 / cos(7.5 degrees).
-    EXPECT_NEAR(lamp.at(20, 20).alpha, 234, 1);
+    // The centre ray runs through the apex; with a cone of 60 degrees at 150 it also runs along one edge of the beam.
+    // Either way it sees the middle of the disc: an intensity of 2.5 / cos(half the cone angle).
+    const struct {
+        const char* rotation;
+        double coneAngle;
+    } lamps[] = {{"Rotation=180", 15}, {"Rotation=150", 60}};
+    for (const auto& lamp : lamps) {
+        const Picture picture = Rig("Q_Spotlight", noisePicture({40, 40}),
+                                    {lamp.rotation, "Cone Angle=" + std::to_string(lamp.coneAngle), "Filtering=Low"})
+                                    .render();
+        const double intensity = 2.5 / std::cos(radians(lamp.coneAngle / 2));
+        EXPECT_NEAR(picture.at(20, 20).alpha, 255 * (1 - std::exp(-intensity)), 1.5) << lamp.rotation;
+    }
 }
 
 TEST(Spotlight, WithoutLightEveryFilterLevelGivesExactlyTheBackground) {
