@@ -1,6 +1,8 @@
 // Photographs a `LightCone` with a pinhole camera, and colours what it sees.
 #pragma once
 
+#include <span>
+
 #include "filters/matte_warp/filter_mode.h"
 #include "imaging/operation.h"
 #include "plugins/generate/spotlight/light_cone.h"
@@ -38,8 +40,9 @@ private:
     void renderRows(Map8& map) const;
     void renderRowsFiltered(Map8& map, int raysPerSide) const;
 
-    /// The ray from the eye through pixel (x, y), moved by the offsets within the pixel.
-    Vec3 ray(int x, int y, float offsetX, float offsetY) const;
+    /// The light of the rays through points of row `y` (moved down by `offsetY`): `perPixel` points a pixel from
+    /// pixel `firstX` on, `step` apart. All of `light` is filled, whose size is a whole number of vectors.
+    void shade(std::span<float> light, int firstX, int perPixel, float step, int y, float offsetY) const;
     /// `seed` picks the ray's dither, so that it does not depend on the bands.
     Pixel4f lightColour(float intensity, std::uint32_t seed) const;
 
