@@ -1,5 +1,6 @@
 #include "plugins/generate/ramp/colour_ramp.h"
 
+#include <cmath>
 #include <span>
 
 #include "imaging/random.h"
@@ -136,7 +137,7 @@ void ColourRamp::appendSlot(int slot) {
 void ColourRamp::setSlotKey(int slot, const RampColour& colour, float position) {
     if (slot < 0 || slot >= slotCount || !used_[slot]) return;
     slots_[slot].colour = colour;
-    if (slot > endSlot) slots_[slot].position = clampToUnit(position);
+    if (slot > endSlot) slots_[slot].position = std::isfinite(position) ? position : clampToUnit(position);
 }
 
 // ---- Upkeep

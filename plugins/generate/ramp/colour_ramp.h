@@ -115,7 +115,9 @@ public:
     // ---- Loading, by slot; ends with `refresh`
 
     void appendSlot(int slot);
-    /// Takes any position: it is limited to [0, 1], and the start key and the end key keep their own.
+    /// Takes any position; the start key and the end key keep their own. What is not finite is limited to [0, 1] at
+    /// once (not a number as 0). Any other key outside [0, 1] shares a cell with an end, so `refresh` brings it within
+    /// the range as it pushes keys apart.
     void setSlotKey(int slot, const RampColour& colour, float position);
     void refresh();
 

@@ -71,6 +71,21 @@ TEST(ColourRamp, SeparatesAHeapOfKeysWhereverItLies) {
     }
 }
 
+// A key beyond an end is only brought to it in the first pass, which pushes nothing that far away; from the second
+// pass on the push is 1.01 times stronger, so the key comes to rest more than a cell from the end. Limited on loading,
+// it would be pushed in the first pass and rest less than a cell away.
+TEST(ColourRamp, BringsAKeyBeyondAnEndToItWhileSeparating) {
+    for (const float position : {1.7f, -0.5f, 1e30f, -1e30f}) {
+        ColourRamp ramp;
+        ramp.appendSlot(2);
+        ramp.setSlotKey(2, red, position);
+        ramp.refresh();
+        const float distance = std::min(ramp.key(1).position, 1 - ramp.key(1).position);
+        EXPECT_GT(distance, 1.0f / 1024) << position;
+        EXPECT_LT(distance, 1.1f / 1024) << position;
+    }
+}
+
 TEST(Arctangent, IsTheRoundedDoubleOne) {
     std::vector<float> values{0, 1e-30f, 1e30f, infinity};
     for (float v = 0.1f; v < 9; v *= 1.17f) values.push_back(v);
