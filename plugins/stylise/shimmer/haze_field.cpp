@@ -1,5 +1,7 @@
 #include "plugins/stylise/shimmer/haze_field.h"
 
+#include <cmath>
+
 #include "filters/blur_blend/box_blur.h"
 #include "filters/matte_warp/lane_sampler.h"
 #include "imaging/copy.h"
@@ -52,6 +54,8 @@ public:
 
 private:
     static constexpr int batchSize = 1024;
+    /// From here on a float is a whole number.
+    static constexpr float fractionless = 0x1p24f;
 
     struct Batch {
         float x[batchSize], y[batchSize];
@@ -86,6 +90,22 @@ private:
                 batch.y[i] = position.y;
             }
         });
+        // The farthest an impulse can be: its start, its jitter at the fastest pace, and its drift at that pace.
+        const float reach = float(std::max(width(), height())) + 2 * (octave_.jitter + std::abs(octave_.drift));
+        if (reach < fractionless) return;
+        for (int i = 0; i < batchSize; ++i) {
+            batch.x[i] = wrapFar(batch.x[i], float(width()));
+            batch.y[i] = wrapFar(batch.y[i], float(height()));
+        }
+    }
+
+    /// An impulse travels on for as long as the clip lasts, and the field wraps. So far out that a float has no
+    /// fraction left, the coordinate is wrapped into the field, exactly, rather than stopped at a limit.
+    static float wrapFar(float x, float size) {
+        if (std::abs(x) < fractionless) return x;
+        if (!std::isfinite(x)) return 0;
+        const float inside = std::fmod(x, size);
+        return inside < 0 ? inside + size : inside;
     }
 
     static Vec2 placeImpulse(const Octave& octave, Vec2 size, std::uint32_t state) {
@@ -98,7 +118,7 @@ private:
         const float pace = haste * haste + 1;
         const Vec2 wander{aroundZero(), aroundZero()};
         const Vec2 position = wander * (pace * octave.jitter) + start + octave.direction * (pace * octave.drift);
-        return {limitCoordinate(position.x), limitCoordinate(position.y)};
+        return position;
     }
 
     /// The impulses that touch a row of `band`, in their order. They fall at random, so a branch would often miss.

@@ -103,6 +103,19 @@ TEST(Shimmer, ShowsTheSourceThroughTheHazeAtEveryFilterLevelAndMatteProcessing) 
     }
 }
 
+TEST(Shimmer, ImpulsesDriftingFarStillWrapAroundTheField) {
+    // Moving straight along x, with no fraction left so far out, an impulse that has come 2^29 x (its pace) lies 16 x
+    // (its pace's mantissa) pixels into a field 24 wide, and so does one that has come four times as far.
+    const auto hazeAt = [](float time) {
+        VectorMap field = mapOf(24, 7, [](int, int) { return Vec2::zero; });
+        shimmer::HazeGenerator({.wavelength = 2, .waveCount = 20, .speed = 1, .time = time}).run(field);
+        return valuesOf(field);
+    };
+    const std::vector<Vec2> near = hazeAt(0x1p29f);
+    EXPECT_TRUE(std::ranges::any_of(near, [](Vec2 v) { return v.x != 0; }));
+    EXPECT_EQ(hazeAt(0x1p31f), near);
+}
+
 TEST(Shimmer, OctavesEndAtAWavelengthOfATenth) {
     const auto render = [](const Settings& settings) { return Rig("Q_Shimmer", input, settings).render(); };
     const Picture oneOctave = render({"Wavelength=0.15", "Layers=1"});
