@@ -15,7 +15,7 @@ Render::Render(const HostCall& call)
     : ParamValues(call.params), call_(call), abort_(call.in), output_(viewOf(*call.output)) {
     getGlobalRecord(call.in);  // locks it again, should the host have unlocked it
     state_.abort = &abort_;
-    state_.setPixelAspect(ratio(call.in.pixelAspect.numerator, call.in.pixelAspect.denominator));
+    state_.setPixelAspect(hostPixelAspect());
 }
 
 Render::~Render() {
@@ -31,6 +31,10 @@ Rect Render::region() const {
 float Render::downsample() const { return ratio(call_.in.downsampleX.numerator, call_.in.downsampleX.denominator); }
 
 float Render::pixelAspect() const { return state_.scaleX(); }
+
+float Render::hostPixelAspect() const {
+    return ratio(call_.in.pixelAspect.numerator, call_.in.pixelAspect.denominator);
+}
 
 double Render::frameNumber() const {
     return call_.in.timeStep != 0 ? double(call_.in.currentTime) / call_.in.timeStep : 0;

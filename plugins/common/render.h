@@ -35,8 +35,10 @@ public:
     Rect region() const;
     /// Takes lengths, horizontal and vertical alike, from full resolution to that of this render.
     float downsample() const;
-    /// At least 0.001.
+    /// The host's pixel aspect, at least 0.001.
     float pixelAspect() const;
+    /// The host's pixel aspect as it stands, however narrow; 1 when the host leaves it unset.
+    float hostPixelAspect() const;
     bool highQuality() const { return call_.in.quality == Quality::High; }
     /// May have a fraction. With a time step of 0, it is 0.
     double frameNumber() const;

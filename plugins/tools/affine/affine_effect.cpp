@@ -39,9 +39,8 @@ DeformationParams readTransform(const Render& render, float aspect) {
 /// The single matrix takes the host's ratio as it is, however narrow; only one that is not above 0 would make it no
 /// number, and that gets the floor the matte's warp has.
 float evenAspect(const Render& render) {
-    const PixelAspectRatio& ratio = render.call().in.pixelAspect;
-    const double aspect = ratio.denominator != 0 ? double(ratio.numerator) / ratio.denominator : 1;
-    return aspect > 0 ? float(aspect) : render.pixelAspect();
+    const float aspect = render.hostPixelAspect();
+    return aspect > 0 ? aspect : render.pixelAspect();
 }
 
 void transformEvenly(Render& render, const Map8& source) {
