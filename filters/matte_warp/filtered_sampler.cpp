@@ -31,9 +31,9 @@ FilteredSampler::FilteredSampler(const Map8& source, FilterSettings settings, Ab
     if (mode_ == FilterMode::Mip) mip_.emplace(source, abort).footprintScale = settings.footprintScale;
 }
 
-void FilteredSampler::sample(Points points, SampleTarget out, Rounding rounding) const {
+void FilteredSampler::sample(Points points, SampleTarget out) const {
     if (mode_ == FilterMode::Nearest)
-        sampleNearest(source_, points, out, rounding);
+        sampleNearest(source_, points, out);
     else
         sampleBilinear(source_, points, out);
 }

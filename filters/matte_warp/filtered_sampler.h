@@ -33,8 +33,8 @@ public:
     FilterMode mode() const { return mode_; }
     const Map8& source() const { return source_; }
 
-    /// At points: the nearest pixel in `FilterMode::Nearest`, else bilinearly.
-    void sample(Points points, SampleTarget out, Rounding rounding = Rounding::Down) const;
+    /// At points: in `FilterMode::Nearest` the pixel that each lies in, else bilinearly.
+    void sample(Points points, SampleTarget out) const;
     /// Over areas. Only in `FilterMode::Mip`.
     const MipImage& mip() const { return *mip_; }
 

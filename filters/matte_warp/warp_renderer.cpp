@@ -35,7 +35,7 @@ private:
     void renderPoints(int y, Interval run, Pixel8* out) {
         WarpRow& centres = rows_[0];
         centres.init(y, run);
-        source_.sample(centres.points(run), target(out), matted_ ? Rounding::TowardZero : Rounding::Down);
+        source_.sample(centres.points(run), target(out));
         light(centres.normals(run.first), out, run.size());
         restoreMasked(y, run, out, [strength = centres.strengths(run.first)](int i) { return strength[i]; });
     }

@@ -47,8 +47,7 @@ Pixel8 referencePixel(const FilteredSampler& sampler, const Map8& matte, const s
     }
     if (!touched || !TestField::columns(y).contains(x)) return source.pixelOrEdge(x, y);
 
-    const auto whole = matte.hasPixels() ? toInt<float> : floorToInt;
-    Pixel4f colour = Pixel4f::fromPixel8(source.pixelOrEdge(whole(box.xMin), whole(box.yMin)));
+    Pixel4f colour = Pixel4f::fromPixel8(source.pixelOrEdge(floorToInt(box.xMin), floorToInt(box.yMin)));
     if (sampler.mode() == FilterMode::Bilinear) colour = source.sampleRect(box.xMin, box.yMin, box.xMax, box.yMax);
     if (byArea) colour = sampler.mip().sampleRect(box.xMin, box.yMin, box.xMax, box.yMax);
     const Vec3 term = light ? lightingTerm(*light, TestField::normal(point)) : Vec3::zero;

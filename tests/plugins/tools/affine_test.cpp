@@ -33,10 +33,24 @@ TEST(Affine, TakesWholePixelsWhereTheTransformPutsThem) {
             SCOPED_TRACE(settings.back() + " " + filtering);
             Rig rig("Q_Affine", input, {"Scale=100", "Filter Sharpness=400", "Filtering=" + filtering});
             rig.set(settings).instance.options.pixelAspect = {pixelAspect, 1};
-            EXPECT_TRUE(samePicture(rig.render(), pictureOf(size, expected), {.levels = filtering != "Low"}));
-            if (filtering == "Low") continue;  // with a matte it truncates toward zero
-            EXPECT_TRUE(samePicture(rig.setLayer("Matte", white).render(), pictureOf(size, expected), {.levels = 1}));
+            const Tolerance tolerance{.levels = filtering != "Low"};
+            EXPECT_TRUE(samePicture(rig.render(), pictureOf(size, expected), tolerance));
+            EXPECT_TRUE(samePicture(rig.setLayer("Matte", white).render(), pictureOf(size, expected), tolerance));
         }
+    }
+}
+
+TEST(Affine, AWhiteMatteTakesTheNearestPixelAsNoMatteDoes) {
+    // Half size, turned and sheared about the middle, so that the tiles meet inside the frame and much of it reads
+    // left of column 0 or above row 0.
+    const Picture tile = noisePicture({96, 54});
+    const Picture white(tile.size(), grey(255));
+    for (const auto& [modeX, modeY] : {std::pair{"Wrap", "Reflect"}, {"Colour", "Repeat"}, {"Reflect", "Wrap"}}) {
+        Rig rig("Q_Affine", tile,
+                {"Filtering=Low", "Rotation=30", "Scale=45", "X Shear=10", "Position=48,27",
+                 std::string("Source Crops/X Method=") + modeX, std::string("Source Crops/Y Method=") + modeY});
+        const Picture unmatted = rig.render();
+        EXPECT_TRUE(samePicture(rig.setLayer("Matte", white).render(), unmatted)) << modeX << ", " << modeY;
     }
 }
 

@@ -48,6 +48,18 @@ TEST(Fisheye, LeavesThePictureAloneWithoutALens) {
         EXPECT_TRUE(samePicture(fisheyeOf(input, settings), input)) << settings[0];
 }
 
+TEST(Fisheye, AWhiteMatteTakesTheNearestPixelAsNoMatteDoes) {
+    // A squeeze near the corner reads from beyond the top and left of the frame, across both seams of the tiles.
+    const Picture input = noisePicture({64, 48});
+    for (const std::string lit : {"off", "on"}) {
+        Rig rig("Q_Fisheye", input,
+                {"Filtering=Low", "Position=12,10", "Radius=40", "Lens=-150", "9=" + lit, "Source Crops/X Method=Wrap",
+                 "Source Crops/Y Method=Reflect"});
+        const Picture unmatted = rig.render();
+        EXPECT_TRUE(samePicture(rig.setLayer("Matte", Picture(input.size(), grey(255))).render(), unmatted)) << lit;
+    }
+}
+
 TEST(Fisheye, TheSurfaceBulgesIsHollowOrStaysUntilted) {
     for (const auto& [k, lean] : {std::pair{0.5f, 1.0f / 7}, {2.0f, -0.4f}, {1.0f, 0.0f}}) {
         fisheye::FisheyeField field({.centre = {300, 200}, .radii = {10, 10}}, k);

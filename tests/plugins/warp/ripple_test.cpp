@@ -43,6 +43,17 @@ TEST(Ripple, LeavesThePictureAloneWithoutARing) {
         EXPECT_TRUE(samePicture(rippleOf(input, settings), input)) << settings[0];
 }
 
+TEST(Ripple, AWhiteMatteTakesTheNearestPixelAsNoMatteDoes) {
+    // A ring round the corner pushes reads across the top and left of the frame, and so across both seams.
+    const Picture input = noisePicture(size);
+    for (const std::string lit : {"off", "on"}) {
+        Rig rig("Q_Ripple", input, {"Filtering=Low", "Position=6,5", "13=" + lit});
+        rig.set({"Source Crops/X Method=Wrap", "Source Crops/Y Method=Reflect"});
+        const Picture unmatted = rig.render();
+        EXPECT_TRUE(samePicture(rig.setLayer("Matte", Picture(size, grey(255))).render(), unmatted)) << lit;
+    }
+}
+
 TEST(Ripple, TheSurfaceTiltsWhateverTheAmountAndFadesWithTheMatte) {
     ripple::RingWaveField field({.radii = {100, 100}}, {.wavelength = 64, .amount = 0}, 40);
     field.update();
