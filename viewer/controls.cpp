@@ -69,7 +69,8 @@ TransformBinding TransformControl::paramsOf(GizmoPart parts) const {
             among(params_.scale, UniformScale),
             among(params_.scaleX, ScaleX),
             among(params_.scaleY, ScaleY),
-            among(params_.aspect, Aspect)};
+            among(params_.aspect, Aspect),
+            params_.turning};
 }
 
 void TransformControl::pushToParams() {
@@ -78,7 +79,7 @@ void TransformControl::pushToParams() {
     setScaledPointValue(held.position, transform.translation);
     setScaledParamValue(held.x, transform.translation.x);
     setScaledParamValue(held.y, transform.translation.y);
-    setParamValue(held.rotation, -transform.rotation);
+    setParamValue(held.rotation, rotationSign() * transform.rotation);
     setParamValue(held.scale, transform.uniformScale * 100);
     setParamValue(held.scaleX, transform.axisScale.x * 100);
     setParamValue(held.scaleY, transform.axisScale.y * 100);
@@ -93,7 +94,7 @@ void TransformControl::pullFromParams() {
         .translation = {scaledParamValue(offered.x, position.x), scaledParamValue(offered.y, position.y)},
         .axisScale = {fractionValue(offered.scaleX, old.axisScale.x), fractionValue(offered.scaleY, old.axisScale.y)},
         .uniformScale = fractionValue(offered.scale, old.uniformScale),
-        .rotation = -paramValue(offered.rotation, -old.rotation),
+        .rotation = rotationSign() * paramValue(offered.rotation, rotationSign() * old.rotation),
         .aspect = fractionValue(offered.aspect, old.aspect),
     });
 }

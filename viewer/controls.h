@@ -46,9 +46,13 @@ public:
     void drawLabels() override { drawParamName(params_.radius); }
 };
 
-/// `position` is a point, `x` and `y` are lengths, `rotation` turns clockwise, and the rest are in percent.
+/// Which way a growing angle turns what it rotates, as the picture is seen.
+enum class Turning { Clockwise, Anticlockwise };
+
+/// `position` is a point, `x` and `y` are lengths, `rotation` turns as `turning` says, and the rest are in percent.
 struct TransformBinding {
     int position = 0, x = 0, y = 0, rotation = 0, scale = 0, scaleX = 0, scaleY = 0, aspect = 0;
+    Turning turning = Turning::Clockwise;
 
     /// The handles that edit these parameters.
     GizmoPart handles() const;
@@ -70,6 +74,8 @@ public:
 private:
     /// The parameters whose handles are among `parts`.
     TransformBinding paramsOf(GizmoPart parts) const;
+    /// The gizmo's angle runs anticlockwise.
+    float rotationSign() const { return params_.turning == Turning::Anticlockwise ? 1.0f : -1.0f; }
 };
 
 struct ArrowBinding {
