@@ -11,10 +11,11 @@ namespace qv {
 template <class Visit>
 void CropControl::forEachHeldEdge(Visit visit) const {
     const Bounds& rect = handle_.rect();
-    if (has(handle_.grab(), BoxGrab::Left)) visit(params_.left, rect.xMin / frameSize_.x);
-    if (has(handle_.grab(), BoxGrab::Bottom)) visit(params_.bottom, rect.yMin / frameSize_.y);
-    if (has(handle_.grab(), BoxGrab::Right)) visit(params_.right, rect.xMax / frameSize_.x);
-    if (has(handle_.grab(), BoxGrab::Top)) visit(params_.top, rect.yMax / frameSize_.y);
+    const auto [x0, y0] = frameCorner_;
+    if (has(handle_.grab(), BoxGrab::Left)) visit(params_.left, (rect.xMin - x0) / frameSize_.x);
+    if (has(handle_.grab(), BoxGrab::Bottom)) visit(params_.bottom, (rect.yMin - y0) / frameSize_.y);
+    if (has(handle_.grab(), BoxGrab::Right)) visit(params_.right, (rect.xMax - x0) / frameSize_.x);
+    if (has(handle_.grab(), BoxGrab::Top)) visit(params_.top, (rect.yMax - y0) / frameSize_.y);
 }
 
 void CropControl::pushToParams() {
@@ -22,15 +23,20 @@ void CropControl::pushToParams() {
 }
 
 void CropControl::pullFromParams() {
-    frameSize_ = viewer().size() - Vec2::one;
+    // A layer of another size than the output's has a picture of its own size, centred where the preview put it.
+    const PreviewImage* picture = viewer().previewForTab(tab_);
+    const Bounds frame = picture ? picture->frameArea : Bounds{0, viewer().size().x, 0, viewer().size().y};
+    frameCorner_ = frame.lower();
+    frameSize_ = frame.upper() - frame.lower() - Vec2::one;
+    const auto [x0, y0] = frameCorner_;
     const auto [width, height] = frameSize_;
-    handle_.setCrop({0, width, 0, height});
+    handle_.setCrop({x0, x0 + width, y0, y0 + height});
     // Percent of the side in double, as the host's values are read, and only then a coordinate in float.
-    const auto edge = [&](int index, float side, double unbound) {
-        return float((index ? viewer().paramValue(index) : unbound) * side / 100);
+    const auto edge = [&](int index, float start, float side, double unbound) {
+        return float(start + (index ? viewer().paramValue(index) : unbound) * side / 100);
     };
-    handle_.setRect({edge(params_.left, width, 0), edge(params_.right, width, 100), edge(params_.bottom, height, 0),
-                     edge(params_.top, height, 100)});
+    handle_.setRect({edge(params_.left, x0, width, 0), edge(params_.right, x0, width, 100),
+                     edge(params_.bottom, y0, height, 0), edge(params_.top, y0, height, 100)});
 }
 
 void CropControl::drawLabels() {

@@ -7,18 +7,21 @@
 #include "viewer/light_handle.h"
 #include "viewer/object_group.h"
 #include "viewer/param_control.h"
+#include "viewer/preview.h"
 #include "viewer/wave_handle.h"
 
 namespace qv {
 
-/// In percent of the preview's size.
+/// In percent of the picture's size.
 struct CropBinding {
     int left = 0, right = 0, bottom = 0, top = 0;
 };
 
+/// Lines over the picture of a tab, whose crop they set.
 class CropControl final : public HandleControl<CropBox, CropBinding> {
 public:
-    explicit CropControl(const CropBinding& params) : HandleControl(params, "Crop Box", Bounds::unit, Bounds::unit) {}
+    explicit CropControl(const CropBinding& params, int tab = outputTab)
+        : HandleControl(params, "Crop Box", Bounds::unit, Bounds::unit), tab_(tab) {}
 
     void pushToParams() override;
     void pullFromParams() override;
@@ -29,7 +32,9 @@ private:
     template <class Visit>
     void forEachHeldEdge(Visit visit) const;
 
-    Vec2 frameSize_ = Vec2::one;
+    int tab_;
+    /// Of the picture's first pixel and from there to its last, in the preview's pixels.
+    Vec2 frameCorner_ = Vec2::zero, frameSize_ = Vec2::one;
 };
 
 /// The aspect, from -100 to 100, shapes the circle and is never written.
