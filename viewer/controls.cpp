@@ -11,10 +11,11 @@ namespace qv {
 template <class Visit>
 void CropControl::forEachHeldEdge(Visit visit) const {
     const Bounds& rect = handle_.rect();
-    if (has(handle_.grab(), BoxGrab::Left)) visit(params_.left, rect.xMin / frameSize_.x);
-    if (has(handle_.grab(), BoxGrab::Bottom)) visit(params_.bottom, rect.yMin / frameSize_.y);
-    if (has(handle_.grab(), BoxGrab::Right)) visit(params_.right, rect.xMax / frameSize_.x);
-    if (has(handle_.grab(), BoxGrab::Top)) visit(params_.top, rect.yMax / frameSize_.y);
+    const auto [x0, y0] = frameCorner_;
+    if (has(handle_.grab(), BoxGrab::Left)) visit(params_.left, (rect.xMin - x0) / frameSize_.x);
+    if (has(handle_.grab(), BoxGrab::Bottom)) visit(params_.bottom, (rect.yMin - y0) / frameSize_.y);
+    if (has(handle_.grab(), BoxGrab::Right)) visit(params_.right, (rect.xMax - x0) / frameSize_.x);
+    if (has(handle_.grab(), BoxGrab::Top)) visit(params_.top, (rect.yMax - y0) / frameSize_.y);
 }
 
 void CropControl::pushToParams() {
@@ -22,15 +23,20 @@ void CropControl::pushToParams() {
 }
 
 void CropControl::pullFromParams() {
-    frameSize_ = viewer().size() - Vec2::one;
+    // A layer of another size than the output's has a picture of its own size, centred where the preview put it.
+    const PreviewImage* picture = viewer().previewForTab(tab_);
+    const Bounds frame = picture ? picture->frameArea : Bounds{0, viewer().size().x, 0, viewer().size().y};
+    frameCorner_ = frame.lower();
+    frameSize_ = frame.upper() - frame.lower() - Vec2::one;
+    const auto [x0, y0] = frameCorner_;
     const auto [width, height] = frameSize_;
-    handle_.setCrop({0, width, 0, height});
+    handle_.setCrop({x0, x0 + width, y0, y0 + height});
     // Percent of the side in double, as the host's values are read, and only then a coordinate in float.
-    const auto edge = [&](int index, float side, double unbound) {
-        return float((index ? viewer().paramValue(index) : unbound) * side / 100);
+    const auto edge = [&](int index, float start, float side, double unbound) {
+        return float(start + (index ? viewer().paramValue(index) : unbound) * side / 100);
     };
-    handle_.setRect({edge(params_.left, width, 0), edge(params_.right, width, 100), edge(params_.bottom, height, 0),
-                     edge(params_.top, height, 100)});
+    handle_.setRect({edge(params_.left, x0, width, 0), edge(params_.right, x0, width, 100),
+                     edge(params_.bottom, y0, height, 0), edge(params_.top, y0, height, 100)});
 }
 
 void CropControl::drawLabels() {
@@ -69,7 +75,8 @@ TransformBinding TransformControl::paramsOf(GizmoPart parts) const {
             among(params_.scale, UniformScale),
             among(params_.scaleX, ScaleX),
             among(params_.scaleY, ScaleY),
-            among(params_.aspect, Aspect)};
+            among(params_.aspect, Aspect),
+            params_.turning};
 }
 
 void TransformControl::pushToParams() {
@@ -78,7 +85,7 @@ void TransformControl::pushToParams() {
     setScaledPointValue(held.position, transform.translation);
     setScaledParamValue(held.x, transform.translation.x);
     setScaledParamValue(held.y, transform.translation.y);
-    setParamValue(held.rotation, -transform.rotation);
+    setParamValue(held.rotation, rotationSign() * transform.rotation);
     setParamValue(held.scale, transform.uniformScale * 100);
     setParamValue(held.scaleX, transform.axisScale.x * 100);
     setParamValue(held.scaleY, transform.axisScale.y * 100);
@@ -93,7 +100,7 @@ void TransformControl::pullFromParams() {
         .translation = {scaledParamValue(offered.x, position.x), scaledParamValue(offered.y, position.y)},
         .axisScale = {fractionValue(offered.scaleX, old.axisScale.x), fractionValue(offered.scaleY, old.axisScale.y)},
         .uniformScale = fractionValue(offered.scale, old.uniformScale),
-        .rotation = -paramValue(offered.rotation, -old.rotation),
+        .rotation = rotationSign() * paramValue(offered.rotation, rotationSign() * old.rotation),
         .aspect = fractionValue(offered.aspect, old.aspect),
     });
 }

@@ -7,18 +7,21 @@
 #include "viewer/light_handle.h"
 #include "viewer/object_group.h"
 #include "viewer/param_control.h"
+#include "viewer/preview.h"
 #include "viewer/wave_handle.h"
 
 namespace qv {
 
-/// In percent of the preview's size.
+/// In percent of the picture's size.
 struct CropBinding {
     int left = 0, right = 0, bottom = 0, top = 0;
 };
 
+/// Lines over the picture of a tab, whose crop they set.
 class CropControl final : public HandleControl<CropBox, CropBinding> {
 public:
-    explicit CropControl(const CropBinding& params) : HandleControl(params, "Crop Box", Bounds::unit, Bounds::unit) {}
+    explicit CropControl(const CropBinding& params, int tab = outputTab)
+        : HandleControl(params, "Crop Box", Bounds::unit, Bounds::unit), tab_(tab) {}
 
     void pushToParams() override;
     void pullFromParams() override;
@@ -29,7 +32,9 @@ private:
     template <class Visit>
     void forEachHeldEdge(Visit visit) const;
 
-    Vec2 frameSize_ = Vec2::one;
+    int tab_;
+    /// Of the picture's first pixel and from there to its last, in the preview's pixels.
+    Vec2 frameCorner_ = Vec2::zero, frameSize_ = Vec2::one;
 };
 
 /// The aspect, from -100 to 100, shapes the circle and is never written.
@@ -46,9 +51,13 @@ public:
     void drawLabels() override { drawParamName(params_.radius); }
 };
 
-/// `position` is a point, `x` and `y` are lengths, `rotation` turns clockwise, and the rest are in percent.
+/// Which way a growing angle turns what it rotates, as the picture is seen.
+enum class Turning { Clockwise, Anticlockwise };
+
+/// `position` is a point, `x` and `y` are lengths, `rotation` turns as `turning` says, and the rest are in percent.
 struct TransformBinding {
     int position = 0, x = 0, y = 0, rotation = 0, scale = 0, scaleX = 0, scaleY = 0, aspect = 0;
+    Turning turning = Turning::Clockwise;
 
     /// The handles that edit these parameters.
     GizmoPart handles() const;
@@ -70,6 +79,8 @@ public:
 private:
     /// The parameters whose handles are among `parts`.
     TransformBinding paramsOf(GizmoPart parts) const;
+    /// The gizmo's angle runs anticlockwise.
+    float rotationSign() const { return params_.turning == Turning::Anticlockwise ? 1.0f : -1.0f; }
 };
 
 struct ArrowBinding {

@@ -25,12 +25,17 @@ Point fittedSize(const Map& frame, float pixelAspect) {
 
 /// One axis of an input's preview: no larger than the output's, and cut evenly at both ends to fit.
 struct CentredAxis {
-    CentredAxis(int frameSize, float scale, int limit) {
-        const float whole = std::trunc(float(frameSize) * scale + 0.5f);
+    CentredAxis(int frameSize, float scale, int limit) : whole(std::trunc(float(frameSize) * scale + 0.5f)) {
         size = toInt(std::min(whole, float(limit)));
         origin = toInt((whole - float(size)) * -0.5f / scale);
     }
 
+    /// Where the image starts, centred on an area of the output's preview.
+    int cornerIn(int area) const { return (area - size) / 2; }
+    /// How far the frame reaches before the first pixel that the image shows.
+    float cut(float scale) const { return float(-origin) * scale; }
+
+    float whole;  ///< the frame's length in the preview's pixels
     int size, origin;
 };
 
@@ -97,7 +102,9 @@ void Previews::captureOutput(const Map8& frame, float pixelAspect, const Rect& r
     }
     const Point size = fittedSize(frame, pixelAspect);
     const Vec2 scale{float(size.x) / float(frame.width()), float(size.y) / float(frame.height())};
-    if (!capturePreview(frame, outputTab, size, {{}, scale, rendered})) return;
+    PreviewImage* image = capturePreview(frame, outputTab, size, {{}, scale, rendered});
+    if (!image) return;
+    image->frameArea = {0, float(size.x), 0, float(size.y)};
     fittedSize_ = size;
     scale_ = scale;
 }
@@ -105,14 +112,21 @@ void Previews::captureOutput(const Map8& frame, float pixelAspect, const Rect& r
 void Previews::captureTab(const Map8& frame, int tab) {
     const CentredAxis x(frame.width(), scale_.x, fittedSize_.x);
     const CentredAxis y(frame.height(), scale_.y, fittedSize_.y);
-    capturePreview(frame, tab, frame.hasPixels() ? Point{x.size, y.size} : Point{},
-                   {{x.origin, y.origin}, scale_, Rect::ofSize(frame.width(), frame.height())});
+    PreviewImage* image = capturePreview(frame, tab, frame.hasPixels() ? Point{x.size, y.size} : Point{},
+                                         {{x.origin, y.origin}, scale_, Rect::ofSize(frame.width(), frame.height())});
+    if (!image) return;
+    const Point area = size();
+    image->corner = {x.cornerIn(area.x), y.cornerIn(area.y)};
+    // The frame's rows run downwards, so what is cut of its first rows lies above the image.
+    const float left = float(image->corner.x) - x.cut(scale_.x);
+    const float top = float(image->corner.y + y.size) + y.cut(scale_.y);
+    image->frameArea = {left, left + x.whole, top - y.whole, top};
 }
 
-bool Previews::capturePreview(const Map8& frame, int tab, Point size, const PreviewResampler& resampler) {
+PreviewImage* Previews::capturePreview(const Map8& frame, int tab, Point size, const PreviewResampler& resampler) {
     PreviewImage* image = imageOfSize(tab, size);
     if (image) resampler.run(frame, *image);
-    return image != nullptr;
+    return image;
 }
 
 PreviewImage* Previews::find(int tab) {

@@ -41,6 +41,11 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
+
+    /// In pixels of the output's preview from its lower left corner, y upwards: where this image is drawn.
+    Point corner{};
+    /// Where the whole of its frame lies there, beyond the image's sides where the frame was cut to fit.
+    Bounds frameArea{};
     /// Not when it is empty or the host has refused the block.
     bool hasPixels() const { return block_ != nullptr; }
 
@@ -76,8 +81,8 @@ public:
     Point size() const;
 
 private:
-    /// Returns whether the tab has a preview now.
-    bool capturePreview(const Map8& frame, int tab, Point size, const PreviewResampler& resampler);
+    /// Returns the tab's preview now, if it has one.
+    PreviewImage* capturePreview(const Map8& frame, int tab, Point size, const PreviewResampler& resampler);
     /// The tab's image at that size, or null, with the tab emptied, when there can be none.
     PreviewImage* imageOfSize(int tab, Point size);
 

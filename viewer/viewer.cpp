@@ -174,8 +174,7 @@ void Viewer::drawTabbed() {
 void Viewer::drawPreview() {
     PreviewImage* image = previewForTab(currentTab());
     if (!image) return;
-    const Vec2 corner =
-        at((previewWidth() - image->width()) / 2 + 1, (previewHeight() - image->height()) / 2 + barHeight + 1);
+    const Vec2 corner = at(image->corner.x + 1, image->corner.y + barHeight + 1);
     const PreviewImage::Lock pixels(*image);
     glRasterPos2f(corner.x, corner.y);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

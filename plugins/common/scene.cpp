@@ -43,21 +43,22 @@ void Place::beam(std::string_view name, const BeamBinding& params) const {
 void Scene::addSourceTab() { viewer_->addTabButton("Source", inputParam); }
 
 void Scene::addSourceTab(int cropsGroup) {
-    addCropLines("Source", "SourceCrops", cropsGroup);
+    addCropLines("Source", "SourceCrops", inputParam, cropsGroup);
     addSourceTab();
 }
 
 void Scene::addMatteTab(int layerParam, int cropsGroup) {
-    addCropLines("Matte", "MatteCrops", cropsGroup);
+    addCropLines("Matte", "MatteCrops", layerParam, cropsGroup);
     viewer_->addTabButton("Matte", layerParam);
 }
 
-void Scene::addCropLines(std::string_view tabName, std::string_view objectName, int cropsGroup) {
+void Scene::addCropLines(std::string_view tabName, std::string_view objectName, int layerParam, int cropsGroup) {
     const CropBinding edges{.left = cropsGroup + crops::Left,
                             .right = cropsGroup + crops::Right,
                             .bottom = cropsGroup + crops::Bottom,
                             .top = cropsGroup + crops::Top};
-    viewer_->addTabEntry(tabName, objectName, viewer_->addFixedControl(std::make_unique<CropControl>(edges)));
+    viewer_->addTabEntry(tabName, objectName,
+                         viewer_->addFixedControl(std::make_unique<CropControl>(edges, layerParam)));
 }
 
 }  // namespace qv

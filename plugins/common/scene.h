@@ -82,7 +82,8 @@ public:
     }
 
 private:
-    void addCropLines(std::string_view tabName, std::string_view objectName, int cropsGroup);
+    /// Over the picture of the layer whose crop they set.
+    void addCropLines(std::string_view tabName, std::string_view objectName, int layerParam, int cropsGroup);
 
     std::unique_ptr<Viewer> viewer_;
 };

@@ -60,8 +60,11 @@ public:
 
     Viewers buildViewer() override {
         Scene scene(ViewerControl);
-        const Place star = scene.centred().gizmo("xfm1", {.rotation = Rotation});
+        // The spokes turn anticlockwise as Rotation grows, and are squeezed along the frame's own axes afterwards,
+        // so the ellipse stays level beneath the ring.
+        const Place star = scene.centred();
         star.circle("circle2", {.radius = Radius, .aspect = Aspect});
+        star.gizmo("xfm1", {.rotation = Rotation, .turning = Turning::Anticlockwise});
         scene.addSourceTab(SourceCrops);
         return scene.finish();
     }

@@ -151,6 +151,43 @@ TEST(Shafts, LightLeavesAPointInTheDirectionOfItsRay) {
     }
 }
 
+TEST(Shafts, MatteCropLinesLieOverTheMatteAndWriteItsPercentages) {
+    // The output's preview is 248 x 124 at one pixel to the layer's. A matte of half that size lies centred on it,
+    // from 62 to 185 across and from 31 to 92 up; one of twice the size reaches 124 and 62 beyond each side.
+    enum { viewer = 55, left = 49, right, bottom, top };
+    struct Drag {
+        Size matte;
+        int edge;
+        Vec2 from;  ///< in the preview, y upwards
+        float by;
+        double written;
+    };
+    const Drag drags[] = {{{124, 62}, left, {62 + 36.9f, 60}, 10, (36.9 + 10) / 123 * 100},
+                          {{124, 62}, right, {62 + 86.1f, 60}, -10, (86.1 - 10) / 123 * 100},
+                          {{124, 62}, bottom, {120, 31 + 18.3f}, 5, (18.3 + 5) / 61 * 100},
+                          {{124, 62}, top, {120, 31 + 42.7f}, -5, (42.7 - 5) / 61 * 100},
+                          {{496, 248}, left, {-124 + 148.5f, 60}, 10, (148.5 + 10) / 495 * 100},
+                          {{496, 248}, right, {-124 + 346.5f, 60}, -10, (346.5 - 10) / 495 * 100},
+                          {{496, 248}, bottom, {120, -62 + 74.1f}, 5, (74.1 + 5) / 247 * 100},
+                          {{496, 248}, top, {120, -62 + 172.9f}, -5, (172.9 - 5) / 247 * 100}};
+    for (const Drag& drag : drags) {
+        SCOPED_TRACE(drag.edge);
+        Rig rig("Q_Shafts", noisePicture({248, 124}),
+                {"Matte Crops/Left=30", "Matte Crops/Right=70", "Matte Crops/Bottom=30", "Matte Crops/Top=70"});
+        rig.setLayer("Matte", noisePicture(drag.matte));
+        standin::EffectWindow window(rig.instance);
+        const HostRect frame = window.frameOf(viewer);
+        // Below the tabs, the bevel and the bar at the foot.
+        const auto at = [&](Vec2 p) {
+            return standin::Position{frame.left + 1 + toInt(p.x), frame.top + 139 - toInt(p.y)};
+        };
+        window.click({frame.left + 200, frame.top + 8});
+        const Vec2 step = drag.edge == left || drag.edge == right ? Vec2{drag.by, 0} : Vec2{0, drag.by};
+        EXPECT_EQ(window.drag(at(drag.from), at(drag.from + step)), std::set<int>{drag.edge});
+        EXPECT_NEAR(std::get<Fixed>(rig.instance.value(drag.edge)) / double(fixedOne), drag.written, 1e-3);
+    }
+}
+
 TEST(Shafts, EachModeHasItsOwnHandles) {
     // At half scale, the circle and the arrow's head both lie 60 pixels right of the centre.
     constexpr int radialLength = 20, directionalLength = 23, viewer = 55;

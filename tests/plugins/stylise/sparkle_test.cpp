@@ -1,5 +1,6 @@
 #include "plugins/stylise/sparkle/fft_length.h"
 #include "plugins/stylise/sparkle/sparkle_operation.h"
+#include "standin/effect_window.h"
 #include "tests/support/maps.h"
 #include "tests/support/reference_blur.h"
 #include "tests/support/rig.h"
@@ -146,6 +147,54 @@ TEST(Sparkle, ASmallerInputSparklesWhereItLiesInTheOutput) {
     Picture output(framed.size());
     Rig("Q_Sparkle", small, clearEdges).instance.render(0, output);
     EXPECT_TRUE(samePicture(output, Rig("Q_Sparkle", framed, clearEdges).render()));
+}
+
+/// A Viewer of 248 x 148 at one pixel to the layer's, over a picture that is black but for one highlight at its centre.
+struct SparklePanel : testing::Test {
+    static constexpr int viewerControl = 21, radius = 3, rotation = 7;
+    static constexpr Size size{248, 148};
+
+    /// In the window, y downwards, from the centre of the preview, where the star's handles are. The preview has a
+    /// bar above and below it, and a pixel of bevel on each side.
+    standin::Position fromCentre(int x, int y) const {
+        const HostRect frame = window.frameOf(viewerControl);
+        return {frame.left + 127 + x, frame.top + 90 + y};
+    }
+    double number(int index) const { return std::get<Fixed>(rig.instance.value(index)) / double(fixedOne); }
+
+    Rig rig{"Q_Sparkle",
+            pictureOf(size, [](int x, int y) { return grey(x == 124 && y == 74 ? 255 : 0); }),
+            {"Radius=30", "Spoke Count=3", "Gain=1000"}};
+    standin::EffectWindow window{rig.instance};
+};
+
+TEST_F(SparklePanel, TurningTheRingClockwiseTurnsTheStarsClockwise) {
+    const Picture upright = rig.render();
+    // From the ring's top to its right side, a quarter turn clockwise as the panel is seen.
+    EXPECT_EQ(window.drag(fromCentre(0, -38), fromCentre(38, 0)), std::set<int>{rotation});
+    EXPECT_NEAR(number(rotation), -90, 1e-3);
+
+    // Seen from the highlight, what lay below it now lies to its left.
+    const Picture turned = pictureOf(size, [&](int x, int y) {
+        const int across = x - 124, down = y - 74;
+        return upright.at(124 + down, 74 - across);
+    });
+    EXPECT_TRUE(samePicture(rig.render(), turned, {.levels = 2, .inside = HostRect{84, 34, 165, 115}}));
+}
+
+TEST_F(SparklePanel, TheEllipseIsSqueezedAlongTheFramesAxesAsTheStarIs) {
+    rig.set({"Aspect=60", "Rotation=30"});
+    window.showFrame(0);
+    // A radius of 30 reaches 30 across and 12 down from the centre, level however the ring is turned.
+    const std::tuple<standin::Position, standin::Position, double> drags[] = {
+        {fromCentre(30, 0), fromCentre(40, 0), 40},
+        {fromCentre(0, -16), fromCentre(0, -12), 30},
+        {fromCentre(-30, 0), fromCentre(-20, 0), 20},
+        {fromCentre(0, 8), fromCentre(0, 12), 30}};
+    for (const auto& [from, to, written] : drags) {
+        EXPECT_EQ(window.drag(from, to), std::set<int>{radius});
+        EXPECT_NEAR(number(radius), written, 0.5);
+    }
 }
 
 TEST(Sparkle, AWindowBeyondTheLongestFftIsOutOfMemory) {
