@@ -57,9 +57,18 @@ ShapePtr makeBox(Vec2 halfSize, Vec2 centre) { return makeShape<BoxShape>({.scal
 
 // ---- Stripes and snakes
 
+/// The completed passes start 4 pixels left of the frame and 3 above it. Where they span its width they end as far
+/// right of it, so that their soft edge lies outside the frame there too and the last column is revealed with the rest.
 ShapePtr buildStripeCompleted(const Geometry& g, const BandAxes& axes) {
     const Vec2 half = axes.toFrame(axes.length, axes.depth * float(g.completedPasses()) * g.step) * 0.5f;
-    return makeBox(half + Vec2{2, 2}, half - Vec2{2, 1});
+    Vec2 halfSize = half + Vec2{2, 2};
+    Vec2 centre = half - Vec2{2, 1};
+    const bool spansWidth = axes.rows || g.completedPasses() >= g.passes;
+    if (spansWidth) {
+        halfSize.x = g.w * 0.5f + 4;
+        centre.x = g.w * 0.5f;
+    }
+    return makeBox(halfSize, centre);
 }
 
 /// The pass in progress slides in from the start of its band, or `backwards` from the end.

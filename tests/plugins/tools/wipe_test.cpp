@@ -85,14 +85,70 @@ TEST(Wipe, BothEndsCoverNothingOrEverythingAndOnlyTheClockRunsBackwards) {
 }
 
 TEST(Wipe, AFinishedStripeHasCompletedEveryPass) {
-    // In float, 1 / (1 / 7) falls short of 7, so the passes are counted as the fraction times N. The completed passes
-    // then end at the frame's right edge, half a pixel beyond the last column's centre, where the edge fades over a
-    // pixel's diagonal.
-    const int lastColumn = int(0.5f / 1.414f * 255);
-    const Picture expected = withAlpha([&](int x, int) { return x == size.width - 1 ? lastColumn : 255; });
+    // In float, 1 / (1 / 7) falls short of 7, so the passes are counted as the fraction times N. Without Autoscale the
+    // shapes themselves are drawn, and they reach the last column as they do the first.
+    const Picture expected = withAlpha([](int, int) { return 255; });
     for (const char* mode : {"Mode=Stripe Top to Bottom", "Mode=Stripe Left to Right"}) {
         const Picture finished = wipe({mode, "Number of Passes=7", "Wipe=100", "Autoscale=off"}).render();
         EXPECT_TRUE(samePicture(finished, expected)) << mode;
+    }
+}
+
+TEST(Wipe, ARevealedStripeReachesTheSidesOfTheFrame) {
+    // The completed passes run past the frame's sides, so a side pixel is as revealed as the one beside it inside.
+    const auto sidesBehind = [](const Picture& matte) {
+        int behind = 0, revealed = 0;
+        const auto compare = [&](int x, int y, int insideX, int insideY) {
+            if (matte.at(insideX, insideY).alpha != 255) return;
+            ++revealed;
+            if (matte.at(x, y).alpha != 255) ++behind;
+        };
+        const int right = size.width - 1, bottom = size.height - 1;
+        for (int y = 0; y < size.height; ++y) compare(0, y, 1, y), compare(right, y, right - 1, y);
+        for (int x = 0; x < size.width; ++x) compare(x, 0, x, 1), compare(x, bottom, x, bottom - 1);
+        return std::pair{behind, revealed};
+    };
+    const Settings cases[] = {
+        {"Mode=Stripe Top to Bottom", "Wipe=60"},
+        {"Mode=Snake Top to Bottom", "Wipe=40"},
+        {"Mode=Snake Top to Bottom", "Wipe=60"},
+        {"Mode=Snake Left to Right", "Wipe=100", "Autoscale=off"},
+    };
+    for (const Settings& settings : cases) {
+        for (const char* rotation : {"Rotation=0", "Rotation=-180"}) {
+            const auto [behind, revealed] = sidesBehind(wipe(settings).set({rotation}).render());
+            EXPECT_GT(revealed, size.height) << settings[0] << ", " << settings[1] << ", " << rotation;
+            EXPECT_EQ(behind, 0) << settings[0] << ", " << settings[1] << ", " << rotation;
+        }
+    }
+}
+
+TEST(Wipe, NoPixelLosesAlphaAsTheWipeGrows) {
+    // Where a soft edge overlaps a shape that covers the pixel fully, their union rounds to a hair below 1, so a pixel
+    // may drop from 255 to 254 as an edge passes; only that last level is let through.
+    constexpr int step = 5;
+    const Picture small = noisePicture({48, 30});
+    for (const char* mode :
+         {"Stripe Top to Bottom", "Stripe Left to Right", "Snake Top to Bottom", "Snake Left to Right"}) {
+        for (const char* softness : {"0", "10"}) {
+            for (const char* rotation : {"0", "-180", "-90"}) {
+                Rig rig("Q_Wipe", small,
+                        {std::string("Mode=") + mode, std::string("Softness=") + softness,
+                         std::string("Rotation=") + rotation});
+                Picture before = rig.set({"Wipe=0"}).render();
+                for (int wipe = step; wipe <= 100; wipe += step) {
+                    const Picture after = rig.set({"Wipe=" + std::to_string(wipe)}).render();
+                    int lost = 0;
+                    for (int y = 0; y < small.height(); ++y) {
+                        for (int x = 0; x < small.width(); ++x)
+                            lost += after.at(x, y).alpha < before.at(x, y).alpha - 1;
+                    }
+                    EXPECT_EQ(lost, 0) << mode << ", Softness " << softness << ", Rotation " << rotation << ", Wipe "
+                                       << wipe;
+                    before = after;
+                }
+            }
+        }
     }
 }
 
