@@ -5,6 +5,9 @@
 
 namespace qv::platform {
 
+/// Names the calling thread among those alive; read from the system, with no storage of its own.
+std::uintptr_t currentThreadId() noexcept;
+
 /// A thread that is joined when it goes out of scope.
 class Thread {
 public:

@@ -14,6 +14,8 @@ pthread_mutex_t libraryMutex = PTHREAD_MUTEX_INITIALIZER;
 
 }  // namespace
 
+std::uintptr_t currentThreadId() noexcept { return static_cast<std::uintptr_t>(pthread_self()); }
+
 bool Thread::start(Function function, void* argument) {
     function_ = function;
     argument_ = argument;

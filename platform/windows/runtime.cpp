@@ -3,8 +3,12 @@
 // It takes a TLS slot for `thread_local` and for exceptions, a semaphore for each of its locks and a reserve of memory
 // to throw from, and returns none; a host that loads plug-ins again and again would run out of slots. So the linker
 // leads its calls through this file (--wrap), which notes what is taken, and makes `libraryEntry` the last code to run.
+//
+// It also makes each thread's record of its exceptions on the thread's first throw, and ends the process when it gets
+// no memory for it: just when a band that is short of memory throws. So those records come from here instead.
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <string_view>
 
 #include "platform/windows/system.h"
@@ -23,6 +27,9 @@ void __freeres() noexcept;
 }
 
 namespace qv::platform {
+
+// The runtime's own, behind the wrapped ones.
+extern "C" void* __real___cxa_get_globals() noexcept;  // NOLINT(bugprone-reserved-identifier)
 
 extern decltype(&TlsAlloc) realTlsAlloc QV_IMPORT(real, TlsAlloc, 0);
 extern decltype(&CreateSemaphoreW) realCreateSemaphore QV_IMPORT(real, CreateSemaphoreW, 16);
@@ -61,8 +68,50 @@ HMODULE WINAPI getModuleHandle(const char* name) {
     return name && std::string_view(name).starts_with("libgcc_s") ? nullptr : realGetModuleHandle(name);
 }
 
+// ---- Each thread's record of its exceptions
+//
+// The runtime's record is two words: the chain of exceptions being handled and the number being thrown. A fixed pool
+// of them is shared out to threads through a TLS slot of this library's own. Windows keeps a thread's first 64 slots
+// in the thread's own block, so finding a record needs no memory; a thread gives its record back as it ends.
+
+struct alignas(8) ExceptionRecord {
+    std::array<void*, 4> words;  // with room to spare
+};
+/// Threads alive at once that have thrown or caught in this library. Beyond them, the runtime's own records serve.
+constexpr std::size_t pooledRecords = 256;
+constinit std::array<ExceptionRecord, pooledRecords> exceptionRecords{};
+constinit std::array<std::atomic<bool>, pooledRecords> recordTaken{};
+constinit DWORD recordSlot = TLS_OUT_OF_INDEXES;
+
+ExceptionRecord* takeExceptionRecord() {
+    for (std::size_t i = 0; i < pooledRecords; ++i) {
+        if (recordTaken[i].exchange(true, std::memory_order_acquire)) continue;
+        exceptionRecords[i] = {};
+        if (TlsSetValue(recordSlot, &exceptionRecords[i])) return &exceptionRecords[i];
+        recordTaken[i].store(false, std::memory_order_release);
+        break;
+    }
+    return nullptr;
+}
+
+void giveBackExceptionRecord() {
+    const auto* record = static_cast<ExceptionRecord*>(TlsGetValue(recordSlot));
+    if (!record) return;
+    TlsSetValue(recordSlot, nullptr);
+    recordTaken[std::size_t(record - exceptionRecords.data())].store(false, std::memory_order_release);
+}
+
+void* exceptionRecord() noexcept {
+    const DWORD lastError = GetLastError();  // a throw must not change it, and looking into a slot clears it
+    void* record = TlsGetValue(recordSlot);
+    if (!record) record = takeExceptionRecord();
+    SetLastError(lastError);
+    return record ? record : __real___cxa_get_globals();
+}
+
 void releaseRuntime() {
     __gnu_cxx::__freeres();
+    if (recordSlot != TLS_OUT_OF_INDEXES) TlsFree(recordSlot);
     if (tlsSlot != TLS_OUT_OF_INDEXES) TlsFree(tlsSlot);
     for (const HANDLE semaphore : semaphores) {
         if (semaphore) realCloseHandle(semaphore);
@@ -76,10 +125,21 @@ auto* wrappedCreateSemaphore QV_IMPORT(wrap, CreateSemaphoreW, 16) = createSemap
 auto* wrappedCloseHandle QV_IMPORT(wrap, CloseHandle, 4) = closeHandle;
 auto* wrappedGetModuleHandle QV_IMPORT(wrap, GetModuleHandleA, 4) = getModuleHandle;
 
+}  // namespace qv::platform
+
+// NOLINTBEGIN(bugprone-reserved-identifier): the names the linker gives the wrapped functions
+extern "C" void* __wrap___cxa_get_globals() noexcept { return qv::platform::exceptionRecord(); }
+extern "C" void* __wrap___cxa_get_globals_fast() noexcept { return qv::platform::exceptionRecord(); }
+// NOLINTEND(bugprone-reserved-identifier)
+
+namespace qv::platform {
+
 QV_CALLED_FROM_OUTSIDE BOOL WINAPI libraryEntry(HINSTANCE, DWORD, void*) __asm__("libraryEntry");
 
 BOOL WINAPI libraryEntry(HINSTANCE instance, DWORD reason, void* reserved) {
+    if (reason == DLL_PROCESS_ATTACH) recordSlot = realTlsAlloc();
     const BOOL result = DllMainCRTStartup(instance, reason, reserved);
+    if (reason == DLL_THREAD_DETACH) giveBackExceptionRecord();
     if (reason == DLL_PROCESS_DETACH) releaseRuntime();
     return result;
 }

@@ -15,6 +15,8 @@ HANDLE libraryMutex() {
 
 }  // namespace
 
+std::uintptr_t currentThreadId() noexcept { return GetCurrentThreadId(); }
+
 bool Thread::start(Function function, void* argument) {
     struct Entry {
         QV_CALLED_FROM_OUTSIDE static DWORD WINAPI run(void* self) {

@@ -1,0 +1,85 @@
+// Plug-ins rendering while the heap is refused to every thread but the host's. This program replaces the C library's
+// allocator, which the system also uses for what it makes on a thread's behalf (thread-local storage of a loaded
+// library, for one), and claims six processors, so that every machine runs the same bands.
+#include <pthread.h>
+#include <sched.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <cstdlib>
+
+#include "standin/pipl_reader.h"
+#include "tests/support/rig.h"
+
+namespace {
+
+std::atomic<bool> refusing = false;
+const pthread_t hostThread = pthread_self();
+
+bool refused() { return refusing.load(std::memory_order_relaxed) && !pthread_equal(pthread_self(), hostThread); }
+
+}  // namespace
+
+// NOLINTBEGIN(bugprone-reserved-identifier, readability-inconsistent-declaration-parameter-name)
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* block, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+
+[[gnu::visibility("default")]] void* malloc(std::size_t size) { return refused() ? nullptr : __libc_malloc(size); }
+[[gnu::visibility("default")]] void* calloc(std::size_t count, std::size_t size) {
+    return refused() ? nullptr : __libc_calloc(count, size);
+}
+[[gnu::visibility("default")]] void* realloc(void* block, std::size_t size) {
+    return refused() && size ? nullptr : __libc_realloc(block, size);
+}
+[[gnu::visibility("default")]] void* memalign(std::size_t alignment, std::size_t size) {
+    return refused() ? nullptr : __libc_memalign(alignment, size);
+}
+[[gnu::visibility("default")]] void* aligned_alloc(std::size_t alignment, std::size_t size) {
+    return memalign(alignment, size);
+}
+[[gnu::visibility("default")]] int posix_memalign(void** block, std::size_t alignment, std::size_t size) {
+    *block = memalign(alignment, size);
+    return *block ? 0 : ENOMEM;
+}
+
+[[gnu::visibility("default")]] int sched_getaffinity(pid_t, std::size_t size, cpu_set_t* mask) noexcept {
+    CPU_ZERO_S(size, mask);
+    for (int i = 0; i < 6; ++i) CPU_SET_S(i, size, mask);
+    return 0;
+}
+}
+// NOLINTEND(bugprone-reserved-identifier, readability-inconsistent-declaration-parameter-name)
+
+namespace qv::test {
+namespace {
+
+/// The error code of one render at the defaults, with the heap refused to the bands.
+int renderWithBandsStarved(const std::string& plugin) {
+    Rig rig(plugin, noisePicture({96, 64}));
+    refusing = true;
+    try {
+        rig.render();
+        refusing = false;
+        return 0;
+    } catch (const standin::PluginError& error) {
+        refusing = false;
+        return int(error.code);
+    }
+}
+
+bool renderedOrOutOfMemory(int status) {
+    return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == int(HostError::OutOfMemory));
+}
+
+TEST(BandHeap, EveryPluginAnswersOutOfMemoryOrRendersWhenItsBandsGetNoHeap) {
+    for (const standin::Pipl& plugin : standin::findPlugins(standin::pluginFolder())) {
+        // In a process of its own, so that an abort fails this case alone.
+        EXPECT_EXIT(std::exit(renderWithBandsStarved(plugin.name)), renderedOrOutOfMemory, "") << plugin.name;
+    }
+}
+
+}  // namespace
+}  // namespace qv::test
