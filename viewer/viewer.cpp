@@ -177,7 +177,7 @@ void Viewer::drawPreview() {
     const Vec2 corner =
         at((previewWidth() - image->width()) / 2 + 1, (previewHeight() - image->height()) / 2 + barHeight + 1);
     const PreviewImage::Lock pixels(*image);
-    glRasterPos2f(corner.x, corner.y);
+    setRasterPixel(corner);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glDrawPixels(image->width(), image->height(), GL_BGR_EXT, GL_UNSIGNED_BYTE, pixels.row(0));
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);

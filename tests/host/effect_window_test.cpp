@@ -72,6 +72,19 @@ TEST_F(Panel, TheSourceTabHasCropLinesThatWriteTheirPercentages) {
     }
 }
 
+TEST_F(Panel, ThePreviewIsDrawnWholeWithItsCropLinesAtAHundredPercent) {
+    const HostColour bevelLight = grey(204), cyan = argb(255, 26, 230, 230), orange = argb(255, 255, 128, 51);
+    // The preview's last column and top row, and the border beside them.
+    const Position lastColumn = at(248, 100), topRow = at(200, 16);
+    EXPECT_EQ(pixel(lastColumn), grey(255));
+    EXPECT_EQ(pixel(topRow), grey(255));
+    EXPECT_EQ(pixel(at(249, 100)), bevelLight);
+
+    window.click(at(120, 8));
+    EXPECT_EQ(pixel(lastColumn), cyan) << "Right";
+    EXPECT_EQ(pixel(topRow), orange) << "Top";
+}
+
 TEST_F(Panel, TheBottomBarNamesWhatIsUnderThePointer) {
     const Picture blank = bottomBar();
     std::vector<Picture> seen{blank};
