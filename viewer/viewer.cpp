@@ -136,6 +136,10 @@ void Viewer::updateTabPreview(const InData& in, const Map8& frame, int tab) {
 
 Vec2 Viewer::size() const { return isTabbed() ? at(previewWidth(), previewHeight()) : at(width(), height()); }
 
+int Viewer::tabbedWidth() const { return std::max(previewWidth(), int(tabBox_.size().x)) + 2; }
+
+int Viewer::previewMargin() const { return std::max(width() - previewWidth() - 2, 0) / 2; }
+
 void Viewer::draw() {
     if (!eventRecord()) return;
     screen_.draw(windowOf(*eventRecord()), windowRect_, viewMatrix_, [&] {
@@ -147,9 +151,10 @@ void Viewer::draw() {
 void Viewer::placeGroups() {
     const int bar = isTabbed() ? barHeight : 0;
     const int belowTabs = height() - barHeight - 1;
-    floatObjects_.moveTo(at(1, height() - 1 - bar));
-    fixedObjects_.moveTo(at(1, 1 + bar));
-    centreGroup_.moveTo(at(width() / 2 + 1, (isTabbed() ? height() : belowTabs) / 2));
+    const int left = isTabbed() ? previewMargin() : 0;
+    floatObjects_.moveTo(at(left + 1, height() - 1 - bar));
+    fixedObjects_.moveTo(at(left + 1, 1 + bar));
+    centreGroup_.moveTo(at(left + (width() - 2 * left) / 2 + 1, (isTabbed() ? height() : belowTabs) / 2));
     controlObjects_.moveTo(at(1, belowTabs));
 }
 
@@ -174,8 +179,8 @@ void Viewer::drawTabbed() {
 void Viewer::drawPreview() {
     PreviewImage* image = previewForTab(currentTab());
     if (!image) return;
-    const Vec2 corner =
-        at((previewWidth() - image->width()) / 2 + 1, (previewHeight() - image->height()) / 2 + barHeight + 1);
+    const Vec2 corner = at(previewMargin() + (previewWidth() - image->width()) / 2 + 1,
+                           (previewHeight() - image->height()) / 2 + barHeight + 1);
     const PreviewImage::Lock pixels(*image);
     setRasterPixel(corner);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -149,6 +149,39 @@ TEST_F(Panel, PreviewsOutliveASaveAndGoToTheWindowUsedLast) {
     EXPECT_EQ(pixel(at(100, 130)), grey(0));
 }
 
+TEST(TallFrame, LeavesRoomForTheTabsAndTheCropLines) {
+    const HostColour background = grey(EffectWindow::background.red), tabFace = grey(153), selectedTab = grey(230);
+    Rig rig("Q_Soften", Picture({300, 1000}, grey(0)));
+    EffectWindow window(rig.instance);
+    const HostRect frame = window.frameOf(ViewerControl);
+    const int row = frame.top + 100;
+    const auto columnsWhere = [&](auto matches) {
+        std::vector<int> columns;
+        const Picture panel = window.picture();
+        for (int x = frame.left; x < frame.right; ++x) {
+            if (matches(panel.at(x, row))) columns.push_back(x);
+        }
+        return columns;
+    };
+
+    // A preview of 60 x 200, centred in the control.
+    const std::vector<int> preview = columnsWhere([](HostColour c) { return c == grey(0); });
+    ASSERT_EQ(preview.size(), 60u);
+    EXPECT_EQ(preview.front() + preview.back(), frame.left + frame.right - 1);
+
+    // Two tabs of 88, 78 apart, inside a border.
+    const std::vector<int> viewer = columnsWhere([&](HostColour c) { return c != background; });
+    EXPECT_EQ(viewer.back() - viewer.front() + 1, 1 + 78 + 88 + 1);
+    const Position sourceTab{viewer.front() + 1 + 78 + 60, frame.top + 10};
+    EXPECT_EQ(window.picture().at(sourceTab.x, sourceTab.y), tabFace);
+    EXPECT_TRUE(window.click(sourceTab).empty());
+    EXPECT_EQ(window.picture().at(sourceTab.x, sourceTab.y), selectedTab);
+
+    // The lines run from 0 to 59.
+    EXPECT_EQ(window.drag({preview.front(), row}, {preview.front() + 10, row}), std::set<int>{Left});
+    EXPECT_NEAR(std::get<Fixed>(rig.instance.value(Left)) / double(fixedOne), 1000.0 / 59, 1e-3);
+}
+
 TEST(Contexts, NoOrderOfOpeningClosingAndSavingLeavesAnythingBehind) {
     standin::Plugin plugin(standin::findPlugin(standin::pluginFolder(), "Q_Soften"));
     const std::size_t handlesOfPlugin = HostMemory::get().handleCount();
