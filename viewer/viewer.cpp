@@ -10,6 +10,11 @@ constexpr GizmoPart freeGroup = GizmoPart::Move | GizmoPart::Scales | GizmoPart:
 
 Vec2 at(int x, int y) { return {float(x), float(y)}; }
 
+/// What rows of pixels cover in Viewer coordinates, where pixel centres lie on whole numbers.
+Bounds areaOf(Interval rows, int width) {
+    return {-0.5f, float(width) - 0.5f, float(rows.first) - 0.5f, float(rows.end) - 0.5f};
+}
+
 /// Confines drawing to some rows of the surface for a scope.
 class ScissorRows {
 public:
@@ -156,13 +161,19 @@ void Viewer::placeGroups() {
     fixedObjects_.moveTo(at(left + 1, 1 + bar));
     centreGroup_.moveTo(at(left + (width() - 2 * left) / 2 + 1, (isTabbed() ? height() : belowTabs) / 2));
     controlObjects_.moveTo(at(1, belowTabs));
+    if (!isTabbed()) return;
+
+    // Each group takes the pointer only where it is drawn, so that a handle's part under the bars stays out of reach.
+    for (ObjectGroup* group : {&floatObjects_, &fixedObjects_, &centreGroup_})
+        group->shownIn = areaOf(imageRows(), width());
+    controlObjects_.shownIn = areaOf(tabBarRows(), width());
 }
 
 void Viewer::drawTabbed() {
     const int belowTabs = height() - barHeight - 1;
     showCurrentTab();
     {
-        const ScissorRows image(width(), {barHeight, height() - barHeight});
+        const ScissorRows image(width(), imageRows());
         const Hidden<1> tabs({&controlObjects_});
         drawPreview();
         if (previewForTab(outputTab)) drawChildren();
@@ -171,7 +182,7 @@ void Viewer::drawTabbed() {
     drawBottomBar();
     drawBevel(at(0, barHeight), at(width() - 1, belowTabs));
 
-    const ScissorRows topBar(width(), {belowTabs, height()});
+    const ScissorRows topBar(width(), tabBarRows());
     const Hidden<3> handles({&floatObjects_, &fixedObjects_, &centreGroup_});
     drawChildren();
 }

@@ -101,6 +101,9 @@ private:
     int height() const { return windowRect_.y.size(); }
     /// Of the background on either side of the preview and its border, where the tabs make the window wider.
     int previewMargin() const;
+    /// Rows of the surface, from the bottom. The preview and its widgets, and the tabs; they share the bevel's row.
+    Interval imageRows() const { return {barHeight, height() - barHeight}; }
+    Interval tabBarRows() const { return {height() - barHeight - 1, height()}; }
     float takePixelAspect(const InData& in);
 
     void placeGroups();
