@@ -30,14 +30,15 @@ void drawBanner(const InData& in, const EventRecord& event) {
     platform::drawBitmap(window, centredIn(frame.x, width), centredIn(frame.y, height), global->titleBitmap);
 }
 
-/// A tabbed Viewer is as large as its preview, with a border of one pixel and its two bars.
+/// A tabbed Viewer is as large as its preview, with a border of one pixel and its two bars, and as wide as its tabs.
 void layoutViewer(Viewer& viewer, Rect frame, const InData& in) {
     float scale = 1;
     if (viewer.isTabbed()) {
-        const int width = viewer.previewWidth() + 2;
-        const int height = viewer.previewHeight() + 2 + 2 * Viewer::barHeight;
-        frame = {Interval{0, width}.shifted(centredIn(frame.x, width)), Interval{0, height}.shifted(frame.y.first)};
-        scale = float(width) / float(std::max(in.width, 1));
+        const int width = viewer.tabbedWidth();
+        frame = {Interval{0, width}.shifted(centredIn(frame.x, width)),
+                 Interval{0, viewer.tabbedHeight()}.shifted(frame.y.first)};
+        // Of the preview with its border, which the tabs do not widen.
+        scale = float(viewer.previewWidth() + 2) / float(std::max(in.width, 1));
     }
     viewer.setWindowRect(frame);
     viewer.setViewMatrix(Matrix4::identity);

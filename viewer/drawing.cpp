@@ -110,9 +110,15 @@ void selectFontLists(FontLists font) { currentFont = font; }
 
 int fontHeight() { return lastFontHeight; }
 
+void setRasterPixel(Vec2 position) {
+    glRasterPos2f(position.x, position.y);
+    // A bitmap of no pixels moves the raster position in window pixels, whatever the model-view space.
+    glBitmap(0, 0, 0, 0, -0.5f, -0.5f, nullptr);
+}
+
 void drawGlText(std::string_view text, Vec2 position) {
     if (!currentFont) return;
-    glRasterPos2f(position.x, position.y);
+    setRasterPixel(position);
     glPushAttrib(GL_LIST_BIT);
     glListBase(currentFont - firstCharacter);
     glCallLists(GLsizei(text.size()), GL_UNSIGNED_BYTE, text.data());

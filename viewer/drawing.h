@@ -122,6 +122,10 @@ void selectFontLists(FontLists font);
 /// The height of the font made last.
 int fontHeight();
 
+/// Where the next image or text starts: at the pixel whose centre `position` is, wherever the model-view space has
+/// whole numbers. The raster position is then that pixel's lower left corner, which no rounding can move.
+void setRasterPixel(Vec2 position);
+
 /// In the current colour and font, from `position` on the baseline. Without a font, nothing.
 void drawGlText(std::string_view text, Vec2 position);
 

@@ -29,7 +29,8 @@ void Screen::prepare(const Matrix4& view) {
     if (!largeFont_) largeFont_ = makeFontLists(surface_->deviceContext(), 18);
     selectFont(Font::Large);
 
-    glViewport(0, 0, size_.width - 1, size_.height - 1);
+    // One unit a pixel, pixel centres on whole numbers, as the preview's rows are drawn.
+    glViewport(0, 0, size_.width, size_.height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(-0.5, size_.width - 0.5, -0.5, size_.height - 0.5, -100, 100);

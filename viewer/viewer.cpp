@@ -10,6 +10,11 @@ constexpr GizmoPart freeGroup = GizmoPart::Move | GizmoPart::Scales | GizmoPart:
 
 Vec2 at(int x, int y) { return {float(x), float(y)}; }
 
+/// What rows of pixels cover in Viewer coordinates, where pixel centres lie on whole numbers.
+Bounds areaOf(Interval rows, int width) {
+    return {-0.5f, float(width) - 0.5f, float(rows.first) - 0.5f, float(rows.end) - 0.5f};
+}
+
 /// Confines drawing to some rows of the surface for a scope.
 class ScissorRows {
 public:
@@ -136,6 +141,10 @@ void Viewer::updateTabPreview(const InData& in, const Map8& frame, int tab) {
 
 Vec2 Viewer::size() const { return isTabbed() ? at(previewWidth(), previewHeight()) : at(width(), height()); }
 
+int Viewer::tabbedWidth() const { return std::max(previewWidth(), int(tabBox_.size().x)) + 2; }
+
+int Viewer::previewMargin() const { return std::max(width() - previewWidth() - 2, 0) / 2; }
+
 void Viewer::draw() {
     if (!eventRecord()) return;
     screen_.draw(windowOf(*eventRecord()), windowRect_, viewMatrix_, [&] {
@@ -147,17 +156,24 @@ void Viewer::draw() {
 void Viewer::placeGroups() {
     const int bar = isTabbed() ? barHeight : 0;
     const int belowTabs = height() - barHeight - 1;
-    floatObjects_.moveTo(at(1, height() - 1 - bar));
-    fixedObjects_.moveTo(at(1, 1 + bar));
-    centreGroup_.moveTo(at(width() / 2 + 1, (isTabbed() ? height() : belowTabs) / 2));
+    const int left = isTabbed() ? previewMargin() : 0;
+    floatObjects_.moveTo(at(left + 1, height() - 1 - bar));
+    fixedObjects_.moveTo(at(left + 1, 1 + bar));
+    centreGroup_.moveTo(at(left + (width() - 2 * left) / 2 + 1, (isTabbed() ? height() : belowTabs) / 2));
     controlObjects_.moveTo(at(1, belowTabs));
+    if (!isTabbed()) return;
+
+    // Each group takes the pointer only where it is drawn, so that a handle's part under the bars stays out of reach.
+    for (ObjectGroup* group : {&floatObjects_, &fixedObjects_, &centreGroup_})
+        group->shownIn = areaOf(imageRows(), width());
+    controlObjects_.shownIn = areaOf(tabBarRows(), width());
 }
 
 void Viewer::drawTabbed() {
     const int belowTabs = height() - barHeight - 1;
     showCurrentTab();
     {
-        const ScissorRows image(width(), {barHeight, height() - barHeight});
+        const ScissorRows image(width(), imageRows());
         const Hidden<1> tabs({&controlObjects_});
         drawPreview();
         if (previewForTab(outputTab)) drawChildren();
@@ -166,7 +182,7 @@ void Viewer::drawTabbed() {
     drawBottomBar();
     drawBevel(at(0, barHeight), at(width() - 1, belowTabs));
 
-    const ScissorRows topBar(width(), {belowTabs, height()});
+    const ScissorRows topBar(width(), tabBarRows());
     const Hidden<3> handles({&floatObjects_, &fixedObjects_, &centreGroup_});
     drawChildren();
 }
@@ -174,9 +190,9 @@ void Viewer::drawTabbed() {
 void Viewer::drawPreview() {
     PreviewImage* image = previewForTab(currentTab());
     if (!image) return;
-    const Vec2 corner = at(image->corner.x + 1, image->corner.y + barHeight + 1);
+    const Vec2 corner = at(previewMargin() + image->corner.x + 1, image->corner.y + barHeight + 1);
     const PreviewImage::Lock pixels(*image);
-    glRasterPos2f(corner.x, corner.y);
+    setRasterPixel(corner);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glDrawPixels(image->width(), image->height(), GL_BGR_EXT, GL_UNSIGNED_BYTE, pixels.row(0));
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);

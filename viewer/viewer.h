@@ -70,6 +70,11 @@ public:
 
     // ---- Layout and drawing
 
+    /// Of a tabbed Viewer's window: its preview, or its row of tabs where that is wider, with a border of a pixel; and
+    /// the two bars. The preview is centred in it.
+    int tabbedWidth() const;
+    int tabbedHeight() const { return previewHeight() + 2 + 2 * barHeight; }
+
     /// In the host's window, y downwards.
     const Rect& windowRect() const { return windowRect_; }
     void setWindowRect(const Rect& rect) { windowRect_ = rect; }
@@ -94,6 +99,11 @@ private:
 
     int width() const { return windowRect_.x.size(); }
     int height() const { return windowRect_.y.size(); }
+    /// Of the background on either side of the preview and its border, where the tabs make the window wider.
+    int previewMargin() const;
+    /// Rows of the surface, from the bottom. The preview and its widgets, and the tabs; they share the bevel's row.
+    Interval imageRows() const { return {barHeight, height() - barHeight}; }
+    Interval tabBarRows() const { return {height() - barHeight - 1, height()}; }
     float takePixelAspect(const InData& in);
 
     void placeGroups();

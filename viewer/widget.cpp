@@ -40,8 +40,12 @@ void Widget::invalidate() const {
     if (owner_) owner_->markChanged();
 }
 
+bool Widget::isShownAt(Vec2 point) const {
+    return point.x >= shownIn.xMin && point.x < shownIn.xMax && point.y >= shownIn.yMin && point.y < shownIn.yMax;
+}
+
 Hit Widget::hitBounds(Vec2 point, Vec2 tolerance) {
-    const bool reachable = visible && enabled && (!bounded || contains(point, tolerance));
+    const bool reachable = visible && enabled && isShownAt(point) && (!bounded || contains(point, tolerance));
     const Hit hit = reachable ? hitTest(point, tolerance) : Hit{};
     if (!hit.widget || hit.widget == this) hitChild_ = hit.widget;
     return hit;

@@ -28,6 +28,9 @@ inline constexpr Hit hitBlocked{.blocked = true};
 
 class Widget {
 public:
+    static constexpr Bounds everywhere{-std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                                       -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+
     struct StateFlags {
         bool enabled, visible;
     };
@@ -40,6 +43,9 @@ public:
     bool enabled = true;  ///< takes events
     bool visible = true;
     bool bounded = true;  ///< can be hit only inside its rectangle
+    /// The part of its parent's frame that its drawing is confined to, lower edges included and upper ones not.
+    /// What cannot be seen cannot be pressed: elsewhere the pointer does not reach it, whatever the tolerance.
+    Bounds shownIn = everywhere;
     bool movable = true;
     bool resizable = true;
 
@@ -59,6 +65,7 @@ public:
     float scale() const { return scale_; }
     /// Edges included.
     bool contains(Vec2 point, Vec2 tolerance = Vec2::zero) const;
+    bool isShownAt(Vec2 point) const;
 
     virtual void setPosition(Vec2 position);
     virtual void setSize(Vec2 size);
@@ -85,7 +92,7 @@ public:
     /// Has the Viewer redraw after the present event.
     void invalidate() const;
 
-    /// `hitTest`, for a widget that is visible, enabled and, if bounded, near the point.
+    /// `hitTest`, for a widget that is visible, enabled, shown at the point and, if bounded, near it.
     Hit hitBounds(Vec2 point, Vec2 tolerance);
     /// A widget that answers with a descendant also names the child that leads there, by `setHitChild`.
     virtual Hit hitTest(Vec2 point, Vec2 tolerance) = 0;

@@ -72,6 +72,19 @@ TEST_F(Panel, TheSourceTabHasCropLinesThatWriteTheirPercentages) {
     }
 }
 
+TEST_F(Panel, ThePreviewIsDrawnWholeWithItsCropLinesAtAHundredPercent) {
+    const HostColour bevelLight = grey(204), cyan = argb(255, 26, 230, 230), orange = argb(255, 255, 128, 51);
+    // The preview's last column and top row, and the border beside them.
+    const Position lastColumn = at(248, 100), topRow = at(200, 16);
+    EXPECT_EQ(pixel(lastColumn), grey(255));
+    EXPECT_EQ(pixel(topRow), grey(255));
+    EXPECT_EQ(pixel(at(249, 100)), bevelLight);
+
+    window.click(at(120, 8));
+    EXPECT_EQ(pixel(lastColumn), cyan) << "Right";
+    EXPECT_EQ(pixel(topRow), orange) << "Top";
+}
+
 TEST_F(Panel, TheBottomBarNamesWhatIsUnderThePointer) {
     const Picture blank = bottomBar();
     std::vector<Picture> seen{blank};
@@ -134,6 +147,39 @@ TEST_F(Panel, PreviewsOutliveASaveAndGoToTheWindowUsedLast) {
     EXPECT_NE(second.picture().at(at(100, 130).x, at(100, 130).y), grey(0));
     window.redraw();
     EXPECT_EQ(pixel(at(100, 130)), grey(0));
+}
+
+TEST(TallFrame, LeavesRoomForTheTabsAndTheCropLines) {
+    const HostColour background = grey(EffectWindow::background.red), tabFace = grey(153), selectedTab = grey(230);
+    Rig rig("Q_Soften", Picture({300, 1000}, grey(0)));
+    EffectWindow window(rig.instance);
+    const HostRect frame = window.frameOf(ViewerControl);
+    const int row = frame.top + 100;
+    const auto columnsWhere = [&](auto matches) {
+        std::vector<int> columns;
+        const Picture panel = window.picture();
+        for (int x = frame.left; x < frame.right; ++x) {
+            if (matches(panel.at(x, row))) columns.push_back(x);
+        }
+        return columns;
+    };
+
+    // A preview of 60 x 200, centred in the control.
+    const std::vector<int> preview = columnsWhere([](HostColour c) { return c == grey(0); });
+    ASSERT_EQ(preview.size(), 60u);
+    EXPECT_EQ(preview.front() + preview.back(), frame.left + frame.right - 1);
+
+    // Two tabs of 88, 78 apart, inside a border.
+    const std::vector<int> viewer = columnsWhere([&](HostColour c) { return c != background; });
+    EXPECT_EQ(viewer.back() - viewer.front() + 1, 1 + 78 + 88 + 1);
+    const Position sourceTab{viewer.front() + 1 + 78 + 60, frame.top + 10};
+    EXPECT_EQ(window.picture().at(sourceTab.x, sourceTab.y), tabFace);
+    EXPECT_TRUE(window.click(sourceTab).empty());
+    EXPECT_EQ(window.picture().at(sourceTab.x, sourceTab.y), selectedTab);
+
+    // The lines run from 0 to 59.
+    EXPECT_EQ(window.drag({preview.front(), row}, {preview.front() + 10, row}), std::set<int>{Left});
+    EXPECT_NEAR(std::get<Fixed>(rig.instance.value(Left)) / double(fixedOne), 1000.0 / 59, 1e-3);
 }
 
 TEST(Contexts, NoOrderOfOpeningClosingAndSavingLeavesAnythingBehind) {

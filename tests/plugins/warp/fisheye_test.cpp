@@ -116,5 +116,31 @@ TEST(Fisheye, TheHandlesSitOnTheLensAndTheSunShowsOnlyWhenLit) {
     EXPECT_EQ(dragSun(), (std::set<int>{Direction, Elevation}));
 }
 
+TEST(Fisheye, TheSunDialTakesNoPressWhereTheBarsHideIt) {
+    enum Param { Direction = 11, Elevation, ViewerControl = 41 };
+    const HostColour selectedTab = grey(230);
+    {
+        // On the built-in clip the dial's ring runs under the "Source" tab.
+        Rig rig("Q_Fisheye", standin::builtInClip(), {"9=on"});
+        standin::EffectWindow window(rig.instance);
+        EXPECT_TRUE(window.click({157, 74}).empty());
+        EXPECT_EQ(window.picture().at(170, 72), selectedTab);
+    }
+
+    // A preview 49 rows high, in a Viewer 81 high: the ring, 75 pixels about the preview's middle, crosses both bars.
+    Rig rig("Q_Fisheye", Picture({1000, 200}, grey(100)), {"9=on"});
+    standin::EffectWindow window(rig.instance);
+    const auto fromCentre = [frame = window.frameOf(ViewerControl)](int x, int y) {
+        return standin::Position{frame.left + 1 + 126 + x, frame.top + 41 - y};
+    };
+    // The last selects the "Matte" tab, where the dial is not shown.
+    const std::tuple<const char*, standin::Position, std::set<int>> clicks[] = {
+        {"in the bottom bar", fromCentre(68, -32), {}},
+        {"over the preview", fromCentre(75, 0), {Direction, Elevation}},
+        {"in the tab bar", fromCentre(68, 33), {}},
+    };
+    for (const auto& [where, at, written] : clicks) EXPECT_EQ(window.click(at), written) << where;
+}
+
 }  // namespace
 }  // namespace qv::test
