@@ -38,7 +38,7 @@ void paint(HWND window) {
     EndPaint(window, &painting);
 }
 
-QV_CALLED_FROM_OUTSIDE INT_PTR CALLBACK aboutDialogProc(HWND window, UINT message, WPARAM, LPARAM argument) noexcept {
+INT_PTR CALLBACK aboutDialogProc(HWND window, UINT message, WPARAM, LPARAM argument) noexcept {
     switch (message) {
         case WM_INITDIALOG: SetWindowLongPtrA(window, DWLP_USER, argument); return TRUE;
         case WM_COMMAND:

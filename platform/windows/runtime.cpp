@@ -76,7 +76,7 @@ auto* wrappedCreateSemaphore QV_IMPORT(wrap, CreateSemaphoreW, 16) = createSemap
 auto* wrappedCloseHandle QV_IMPORT(wrap, CloseHandle, 4) = closeHandle;
 auto* wrappedGetModuleHandle QV_IMPORT(wrap, GetModuleHandleA, 4) = getModuleHandle;
 
-QV_CALLED_FROM_OUTSIDE BOOL WINAPI libraryEntry(HINSTANCE, DWORD, void*) __asm__("libraryEntry");
+BOOL WINAPI libraryEntry(HINSTANCE, DWORD, void*) __asm__("libraryEntry");
 
 BOOL WINAPI libraryEntry(HINSTANCE instance, DWORD reason, void* reserved) {
     const BOOL result = DllMainCRTStartup(instance, reason, reserved);
