@@ -32,7 +32,9 @@ add_compile_options(
     $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 
 if(MINGW AND CMAKE_SIZEOF_VOID_P EQUAL 4)
-    # 32-bit Windows aligns the stack to 4 bytes only, so a function that needs more must see to it itself.
+    # 32-bit Windows aligns the stack to 4 bytes only, and a host built by another compiler may call `main` on such a
+    # stack, as the system calls a thread, a window procedure or what the loader runs as a thread ends. So every
+    # function that needs more aligns it itself, wherever it is entered from: one rule, and no entry to forget.
     add_compile_options(-mincoming-stack-boundary=2)
 elseif(MINGW)
     # GCC cannot align a 64-bit Windows frame to 32 bytes, yet some builds of it spill AVX registers as if it had.

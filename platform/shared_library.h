@@ -19,6 +19,12 @@ std::filesystem::path executablePath();
 /// The bytes of a plug-in's PiPL resource, read without running the plug-in; empty when the file has none.
 std::vector<std::uint8_t> readPiplResource(const std::filesystem::path& file);
 
+/// Calls a plug-in's entry as a host does. On 32-bit Windows the stack is left 4 bytes past the 16-byte boundary that
+/// this compiler keeps at a call, as a host made by another compiler may leave it: a plug-in that counts on more than
+/// the system's 4 bytes then fails here, and not first in an artist's host.
+HostError callEntry(EntryPoint entry, Command command, InData* in, OutData* out, ParamDef** params, Frame* output,
+                    void* extra);
+
 class SharedLibrary {
 public:
     /// Throws `std::runtime_error` with the system's reason when the file cannot be loaded.

@@ -2,9 +2,10 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-# need PACKAGE...: installs those of the Debian packages that are missing.
+# need PACKAGE[:ARCHITECTURE]...: installs those of the Debian packages that are missing. A package of another
+# architecture, such as wine32:i386, first has its architecture added to those that dpkg takes.
 need() {
-    local package missing=() sudo=()
+    local package architecture missing=() sudo=()
     if ! command -v dpkg-query >/dev/null; then
         echo "Not a Debian system: see that the equivalents of these are installed: $*" >&2
         return
@@ -14,6 +15,13 @@ need() {
     done
     ((${#missing[@]})) || return 0
     ((EUID == 0)) || sudo=(sudo)
+    for package in "${missing[@]}"; do
+        [[ $package == *:* ]] || continue
+        architecture=${package##*:}
+        [[ $architecture == "$(dpkg --print-architecture)" ]] ||
+            dpkg --print-foreign-architectures | grep -qx "$architecture" ||
+            "${sudo[@]}" dpkg --add-architecture "$architecture"
+    done
     echo "Installing ${missing[*]}"
     "${sudo[@]}" apt-get -qq update
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -qq install --no-install-recommends "${missing[@]}" >/dev/null

@@ -53,7 +53,7 @@ void Plugin::setDown() noexcept {
     }
     InData in = baseInData();
     OutData out{.globalData = globalData_};
-    if (globalData_) entry_(Command::GlobalSetdown, &in, &out, nullptr, nullptr, nullptr);
+    if (globalData_) platform::callEntry(entry_, Command::GlobalSetdown, &in, &out, nullptr, nullptr, nullptr);
 }
 
 HostError Plugin::platformData(EffectRef effect, PlatformData what, void* result) {
@@ -93,7 +93,7 @@ void Plugin::send(Command command, InData in, OutData& out, ParamDef** params, F
     out = {.globalData = globalData_, .sequenceData = in.sequenceData};
     // Command 22 also comes from within the callbacks of other commands, which must not have blocks moved under them.
     if (command != Command::ArbitraryData) HostMemory::get().betweenCommands();
-    const HostError error = entry_(command, &in, &out, params, output, extra);
+    const HostError error = platform::callEntry(entry_, command, &in, &out, params, output, extra);
     globalData_ = out.globalData;
     if (failed(error))
         throw PluginError(name(), command, error, has(out.outFlags, OutFlag::DisplayMessage) ? out.message : "");
@@ -109,7 +109,7 @@ void Plugin::DisposeValue::operator()(Handle value) const {
     InData in = plugin->baseInData();
     OutData out{};
     ArbitraryRequest request{.selector = ArbitrarySelector::Dispose, .value = value};
-    plugin->entry_(Command::ArbitraryData, &in, &out, nullptr, nullptr, &request);
+    platform::callEntry(plugin->entry_, Command::ArbitraryData, &in, &out, nullptr, nullptr, &request);
 }
 
 std::size_t Plugin::flatSize() {

@@ -27,4 +27,9 @@ EntryPoint SharedLibrary::entryPoint(const char* name) const {
     return reinterpret_cast<EntryPoint>(dlsym(instance_, name));
 }
 
+HostError callEntry(EntryPoint entry, Command command, InData* in, OutData* out, ParamDef** params, Frame* output,
+                    void* extra) {
+    return entry(command, in, out, params, output, extra);
+}
+
 }  // namespace qv::platform

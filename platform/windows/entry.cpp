@@ -2,12 +2,12 @@
 #include "platform/windows/system.h"
 
 /// C++ keeps the name `main` for programs, so only the export bears it: see exports.def.
-extern "C" QV_CALLED_FROM_OUTSIDE qv::HostError pluginMain(qv::Command command, qv::InData* in, qv::OutData* out,
-                                                           qv::ParamDef** params, qv::Frame* output, void* extra) {
+extern "C" qv::HostError pluginMain(qv::Command command, qv::InData* in, qv::OutData* out, qv::ParamDef** params,
+                                    qv::Frame* output, void* extra) {
     return qv::dispatchCommand(command, {*in, *out, params, output}, extra);
 }
 
-extern "C" QV_CALLED_FROM_OUTSIDE BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void* /*reserved*/) {
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void* /*reserved*/) {
     qv::platform::moduleHandle = instance;
     if (reason == DLL_PROCESS_DETACH) qv::unloadLibrary();
     return TRUE;

@@ -60,8 +60,7 @@ public:
 
 private:
     /// A modal dialog tells its owner when it has nothing left to do but wait for the user.
-    QV_CALLED_FROM_OUTSIDE static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM what,
-                                                             LPARAM argument) noexcept {
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM what, LPARAM argument) noexcept {
         if (message != WM_ENTERIDLE || what != MSGF_DIALOGBOX) return DefWindowProcA(window, message, what, argument);
         const auto box = reinterpret_cast<HWND>(argument);
         reinterpret_cast<BoxOwner*>(GetWindowLongPtrA(window, GWLP_USERDATA))->boxes_.push_back(photograph(box));

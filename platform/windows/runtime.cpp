@@ -134,7 +134,7 @@ extern "C" void* __wrap___cxa_get_globals_fast() noexcept { return qv::platform:
 
 namespace qv::platform {
 
-QV_CALLED_FROM_OUTSIDE BOOL WINAPI libraryEntry(HINSTANCE, DWORD, void*) __asm__("libraryEntry");
+BOOL WINAPI libraryEntry(HINSTANCE, DWORD, void*) __asm__("libraryEntry");
 
 BOOL WINAPI libraryEntry(HINSTANCE instance, DWORD reason, void* reserved) {
     if (reason == DLL_PROCESS_ATTACH) recordSlot = realTlsAlloc();

@@ -4,6 +4,32 @@
 
 #include "platform/windows/system.h"
 
+#ifndef _WIN64
+// The entry is at 8(%ebp) and its six arguments of 4 bytes each follow. With 4 bytes more, the arguments start 4 bytes
+// past a 16-byte boundary, where GCC's own calls would have them start on one.
+__asm__(R"(
+    .text
+    .p2align 4
+qvCallMisaligned:
+    pushl %ebp
+    movl %esp, %ebp
+    andl $-16, %esp
+    subl $4, %esp
+    pushl 32(%ebp)
+    pushl 28(%ebp)
+    pushl 24(%ebp)
+    pushl 20(%ebp)
+    pushl 16(%ebp)
+    pushl 12(%ebp)
+    call *8(%ebp)
+    leave
+    ret
+)");
+extern "C" qv::HostError callMisaligned(qv::EntryPoint entry, qv::Command command, qv::InData* in, qv::OutData* out,
+                                        qv::ParamDef** params, qv::Frame* output,
+                                        void* extra) __asm__("qvCallMisaligned");
+#endif
+
 namespace qv::platform {
 
 std::string_view pluginExtension() { return ".aex"; }
@@ -36,6 +62,15 @@ SharedLibrary::~SharedLibrary() { FreeLibrary(static_cast<HMODULE>(instance_)); 
 EntryPoint SharedLibrary::entryPoint(const char* name) const {
     const auto address = reinterpret_cast<void (*)()>(GetProcAddress(static_cast<HMODULE>(instance_), name));
     return reinterpret_cast<EntryPoint>(address);
+}
+
+HostError callEntry(EntryPoint entry, Command command, InData* in, OutData* out, ParamDef** params, Frame* output,
+                    void* extra) {
+#ifdef _WIN64
+    return entry(command, in, out, params, output, extra);
+#else
+    return callMisaligned(entry, command, in, out, params, output, extra);
+#endif
 }
 
 }  // namespace qv::platform

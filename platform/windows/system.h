@@ -10,9 +10,6 @@
 #include <memory>
 #include <type_traits>
 
-/// On each function that Windows or the host calls: a 32-bit caller aligns the stack to 4 bytes only.
-#define QV_CALLED_FROM_OUTSIDE [[gnu::force_align_arg_pointer]]
-
 namespace qv::platform {
 
 /// The plug-in library that this code is part of, as `DllMain` was told; null in a program.

@@ -19,7 +19,7 @@ std::uintptr_t currentThreadId() noexcept { return GetCurrentThreadId(); }
 
 bool Thread::start(Function function, void* argument) {
     struct Entry {
-        QV_CALLED_FROM_OUTSIDE static DWORD WINAPI run(void* self) {
+        static DWORD WINAPI run(void* self) {
             const auto& thread = *static_cast<const Thread*>(self);
             thread.function_(thread.argument_);
             return 0;

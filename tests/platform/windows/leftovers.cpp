@@ -69,7 +69,8 @@ void throwOnEveryBand(const std::filesystem::path& file) {
         const platform::SharedLibrary library(file);
         InData in{};
         OutData out{};
-        const HostError error = library.entryPoint("main")(Command::Render, &in, &out, nullptr, nullptr, &unloads);
+        const HostError error =
+            platform::callEntry(library.entryPoint("main"), Command::Render, &in, &out, nullptr, nullptr, &unloads);
         require(error == HostError::OutOfMemory, "an exception must unwind its band and fail the run");
     }
     require(unloads == 1, "unloading must clean up, once");
