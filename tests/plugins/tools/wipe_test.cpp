@@ -129,8 +129,6 @@ TEST(Wipe, ARevealedStripeReachesTheSidesOfTheFrame) {
 }
 
 TEST(Wipe, NoPixelLosesAlphaAsTheWipeGrows) {
-    // Where a soft edge overlaps a shape that covers the pixel fully, their union rounds to a hair below 1, so a pixel
-    // may drop from 255 to 254 as an edge passes; only that last level is let through.
     constexpr int step = 5;
     const Picture small = noisePicture({48, 30});
     for (const char* mode :
@@ -145,8 +143,7 @@ TEST(Wipe, NoPixelLosesAlphaAsTheWipeGrows) {
                     const Picture after = rig.set({"Wipe=" + std::to_string(wipe)}).render();
                     int lost = 0;
                     for (int y = 0; y < small.height(); ++y) {
-                        for (int x = 0; x < small.width(); ++x)
-                            lost += after.at(x, y).alpha < before.at(x, y).alpha - 1;
+                        for (int x = 0; x < small.width(); ++x) lost += after.at(x, y).alpha < before.at(x, y).alpha;
                     }
                     EXPECT_EQ(lost, 0) << mode << ", Softness " << softness << ", Rotation " << rotation << ", Wipe "
                                        << wipe;
