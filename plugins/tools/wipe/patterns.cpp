@@ -71,13 +71,21 @@ ShapePtr buildStripeCompleted(const Geometry& g, const BandAxes& axes) {
     return makeBox(halfSize, centre);
 }
 
-/// The pass in progress slides in from the start of its band, or `backwards` from the end.
+/// The pass in progress slides in from the start of its band, or `backwards` from the end. The last band runs 4 pixels
+/// past the frame's far side, as the completed passes run past its ends, so that its soft edge lies outside the frame
+/// and the last row or column is revealed with the rest of the band.
 ShapePtr buildStripePartial(const Geometry& g, const BandAxes& axes, bool backwards = false) {
     const float halfLength = (axes.length + 2) * 0.5f;
-    const float halfDepth = (axes.depth + 2 * g.n) * g.step * 0.5f;
+    float halfDepth = (axes.depth + 2 * g.n) * g.step * 0.5f;
     const float along = backwards ? axes.length * (1 - g.passProgress()) + halfLength - 1
                                   : axes.length * g.passProgress() - (halfLength + 1);
-    const float across = (float(g.completedPasses()) + 0.5f) * axes.depth * g.step - 1.5f;
+    float across = (float(g.completedPasses()) + 0.5f) * axes.depth * g.step - 1.5f;
+    if (g.completedPasses() == g.passes - 1) {
+        const float nearSide = across - halfDepth;
+        const float farSide = axes.depth + 4;
+        halfDepth = (farSide - nearSide) * 0.5f;
+        across = (farSide + nearSide) * 0.5f;
+    }
     return makeBox(axes.toFrame(backwards ? -halfLength : halfLength, halfDepth), axes.toFrame(along, across));
 }
 

@@ -77,7 +77,12 @@ float EllipseShape::localCoverage(Vec2 q) const {
 
 Chord EllipseShape::crossCore(const Line& row) const {
     if (feather().x >= 1 || feather().y >= 1) return std::nullopt;
-    return clipLineToDisc(row, (fullExtent(feather()) * 0.707f).lengthSquared());
+    // Coverage is whole out to the full extent along the axis it is measured on, and the core is the disc through the
+    // middle of the two. Where the edge is wider along one axis than the other, that disc reaches past the nearer one,
+    // so the core is also kept within the disc that coverage leaves whole in every direction.
+    const Vec2 full = fullExtent(feather());
+    const float inscribed = std::min(full.x, full.y);
+    return clipLineToDisc(row, std::min((full * 0.707f).lengthSquared(), inscribed * inscribed));
 }
 
 // ---- Triangle
@@ -102,7 +107,27 @@ Vec2 TriangleShape::rowDirection(Vec2 d) const {
 
 Chord TriangleShape::crossCore(const Line& row) const {
     if (feather().x >= 0.5f || feather().y >= 0.5f) return std::nullopt;
-    return clipLineToTriangle(row, fullExtent(feather() * 2));
+    const Chord inner = clipLineToTriangle(row, fullExtent(feather() * 2));
+    if (!inner) return inner;
+
+    // The inner triangle keeps the outline's slopes, while coverage is whole only within the full triangle scaled by
+    // the full extent, less half a ramp at the sides. Where the edge is wider along the triangle's height than across
+    // it, the inner one reaches past that and would fill pixels solid that coverage fades, so the core ends at both.
+    const Vec2 full = fullExtent(feather());
+    const float slope = full.x / (full.y * 1.732f);
+    const float sideReach = triangleApex * full.x / 1.732f - feather().x * 0.5f;
+    Range t = *inner;
+    const auto keepWithin = [&](Vec2 normal, float limit) {
+        const float along = normal.x * row.d.x + normal.y * row.d.y;
+        const float from = limit - (normal.x * row.p.x + normal.y * row.p.y);
+        if (along > 0) t.max = std::min(t.max, from / along);
+        if (along < 0) t.min = std::max(t.min, from / along);
+        if (along == 0 && from < 0) t.max = t.min;
+    };
+    keepWithin({0, -1}, -full.y * triangleBase);
+    keepWithin({1, slope}, sideReach);
+    keepWithin({-1, slope}, sideReach);
+    return t.min < t.max ? Chord(t) : std::nullopt;
 }
 
 }  // namespace qv::wipe

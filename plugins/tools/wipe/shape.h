@@ -94,7 +94,8 @@ constexpr Bounds united(const Bounds& a, const Bounds& b) {
     return {std::min(a.xMin, b.xMin), std::max(a.xMax, b.xMax), std::min(a.yMin, b.yMin), std::max(a.yMax, b.yMax)};
 }
 
-/// Of two coverages that are taken to be independent.
-constexpr float united(float a, float b) { return a + b - a * b; }
+/// Of two coverages that are taken to be independent. Where either is whole so is the union, which the sum in float
+/// may round to a hair below 1.
+constexpr float united(float a, float b) { return a == 1 || b == 1 ? 1 : a + b - a * b; }
 
 }  // namespace qv::wipe

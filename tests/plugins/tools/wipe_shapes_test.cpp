@@ -77,6 +77,34 @@ TEST(WipeShapes, RowsAreSolidInTheCoreAndEvaluatedAtTheEdges) {
               "0 . 10 ~ 12 # 20 ~ 22 . 38 ~ 41 # 48 ~ 51");
 }
 
+TEST(WipeShapes, ARowIsSolidOnlyWhereCoverageIsWhole) {
+    // Stretched, so that the edge is wider in local units along one axis than the other: a wide fan blade, a blade
+    // turned, and an ellipse squeezed both ways.
+    const Placement cases[] = {
+        {.scale = {120, 40}, .translation = {150, 100}},
+        {.scale = {120, 40}, .angle = 2.3f, .translation = {150, 100}},
+        {.scale = {60, 25}, .translation = {150, 100}},
+        {.scale = {25, 60}, .angle = 0.4f, .translation = {150, 100}},
+    };
+    for (const Placement& placement : cases) {
+        for (const ShapePtr& shape :
+             {soft(makeShape<TriangleShape>(placement)), soft(makeShape<EllipseShape>(placement))}) {
+            int solid = 0, faded = 0;
+            for (int y = 0; y < 200; ++y) {
+                SpanBuffer spans;
+                shape->emitSpans(float(y) + 0.5f, spans);
+                for (const Span& span : spans) {
+                    if (span.kind != Solid) continue;
+                    for (int x = span.x0; x < span.x1; ++x, ++solid)
+                        faded += shape->coverage({float(x) + 0.5f, float(y) + 0.5f}) < 1;
+                }
+            }
+            EXPECT_GT(solid, 1000) << placement.scale.x << " x " << placement.scale.y << ", " << placement.angle;
+            EXPECT_EQ(faded, 0) << placement.scale.x << " x " << placement.scale.y << ", " << placement.angle;
+        }
+    }
+}
+
 TEST(WipeShapes, IntersectionsReachAnyColumn) {
     const ShapePtr ring = makeShape<RingShape<BoxShape>>({.scale = {64, 64}, .translation = {20000.5f, 0}}, 0.5f);
     EXPECT_EQ(rowOf(ring, 0), "0 . 19936 # 19968 . 20033 # 20065");

@@ -95,17 +95,18 @@ TEST(Wipe, AFinishedStripeHasCompletedEveryPass) {
 }
 
 TEST(Wipe, ARevealedStripeReachesTheSidesOfTheFrame) {
-    // The completed passes run past the frame's sides, so a side pixel is as revealed as the one beside it inside.
+    // The completed passes and the last pass run past the frame's sides, so the two pixels along a side are as
+    // revealed as the one beside them inside.
     const auto sidesBehind = [](const Picture& matte) {
         int behind = 0, revealed = 0;
-        const auto compare = [&](int x, int y, int insideX, int insideY) {
-            if (matte.at(insideX, insideY).alpha != 255) return;
+        const auto compare = [&](int x, int y, int dx, int dy) {
+            if (matte.at(x + 2 * dx, y + 2 * dy).alpha != 255) return;
             ++revealed;
-            if (matte.at(x, y).alpha != 255) ++behind;
+            if (matte.at(x, y).alpha != 255 || matte.at(x + dx, y + dy).alpha != 255) ++behind;
         };
         const int right = size.width - 1, bottom = size.height - 1;
-        for (int y = 0; y < size.height; ++y) compare(0, y, 1, y), compare(right, y, right - 1, y);
-        for (int x = 0; x < size.width; ++x) compare(x, 0, x, 1), compare(x, bottom, x, bottom - 1);
+        for (int y = 0; y < size.height; ++y) compare(0, y, 1, 0), compare(right, y, -1, 0);
+        for (int x = 0; x < size.width; ++x) compare(x, 0, 0, 1), compare(x, bottom, 0, -1);
         return std::pair{behind, revealed};
     };
     const Settings cases[] = {
@@ -113,6 +114,10 @@ TEST(Wipe, ARevealedStripeReachesTheSidesOfTheFrame) {
         {"Mode=Snake Top to Bottom", "Wipe=40"},
         {"Mode=Snake Top to Bottom", "Wipe=60"},
         {"Mode=Snake Left to Right", "Wipe=100", "Autoscale=off"},
+        // during the last pass
+        {"Mode=Stripe Top to Bottom", "Wipe=90"},
+        {"Mode=Stripe Left to Right", "Wipe=90"},
+        {"Mode=Snake Left to Right", "Wipe=80"},
     };
     for (const Settings& settings : cases) {
         for (const char* rotation : {"Rotation=0", "Rotation=-180"}) {
@@ -124,8 +129,6 @@ TEST(Wipe, ARevealedStripeReachesTheSidesOfTheFrame) {
 }
 
 TEST(Wipe, NoPixelLosesAlphaAsTheWipeGrows) {
-    // Where a soft edge overlaps a shape that covers the pixel fully, their union rounds to a hair below 1, so a pixel
-    // may drop from 255 to 254 as an edge passes; only that last level is let through.
     constexpr int step = 5;
     const Picture small = noisePicture({48, 30});
     for (const char* mode :
@@ -140,8 +143,7 @@ TEST(Wipe, NoPixelLosesAlphaAsTheWipeGrows) {
                     const Picture after = rig.set({"Wipe=" + std::to_string(wipe)}).render();
                     int lost = 0;
                     for (int y = 0; y < small.height(); ++y) {
-                        for (int x = 0; x < small.width(); ++x)
-                            lost += after.at(x, y).alpha < before.at(x, y).alpha - 1;
+                        for (int x = 0; x < small.width(); ++x) lost += after.at(x, y).alpha < before.at(x, y).alpha;
                     }
                     EXPECT_EQ(lost, 0) << mode << ", Softness " << softness << ", Rotation " << rotation << ", Wipe "
                                        << wipe;
