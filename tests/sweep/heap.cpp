@@ -1,6 +1,10 @@
 #include "tests/sweep/heap.h"
 
+#include <dlfcn.h>
+
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -30,7 +34,7 @@ void setLive(void* block, bool isLive) {
 }
 
 void* tryAllocate(void* caller, std::size_t size, std::align_val_t alignment = std::align_val_t{16}) {
-    const HeapPolicy* policy = isPluginCode(caller) ? &heapPolicy() : nullptr;
+    const HeapPolicy* policy = isOnPluginsBehalf(caller) ? &heapPolicy() : nullptr;
     if (policy && (size > policy->largestBlock || (policy->refuse && policy->refuse()))) return nullptr;
     void* block = nullptr;
     if (posix_memalign(&block, std::max(std::size_t(alignment), sizeof block), size + !size) != 0) return nullptr;
@@ -57,6 +61,8 @@ std::size_t liveHeapBlocks() { return liveCount.load(std::memory_order_relaxed);
 
 }  // namespace qv::sweep
 
+using qv::sweep::heapPolicy;
+using qv::sweep::isOnPluginsBehalf;
 using qv::sweep::orThrow;
 using qv::sweep::release;
 using qv::sweep::tryAllocate;
@@ -82,3 +88,14 @@ using std::size_t;
 
 REPLACE_ALLOCATION(new, delete)
 REPLACE_ALLOCATION(new[], delete[])
+
+// The C library allocates the state of a file that it opens, so a shortage refuses that as well.
+extern "C" [[gnu::visibility("default")]] std::FILE* fopen(const char* path, const char* mode) {
+    static const auto real = reinterpret_cast<decltype(&fopen)>(dlsym(RTLD_NEXT, __func__));
+    const auto& refuse = heapPolicy().refuse;
+    if (refuse && isOnPluginsBehalf(CALLER) && refuse()) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return real(path, mode);
+}
