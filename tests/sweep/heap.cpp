@@ -1,6 +1,7 @@
 #include "tests/sweep/heap.h"
 
 #include <dlfcn.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <cerrno>
@@ -89,13 +90,31 @@ using std::size_t;
 REPLACE_ALLOCATION(new, delete)
 REPLACE_ALLOCATION(new[], delete[])
 
-// The C library allocates the state of a file that it opens, so a shortage refuses that as well.
-extern "C" [[gnu::visibility("default")]] std::FILE* fopen(const char* path, const char* mode) {
-    static const auto real = reinterpret_cast<decltype(&fopen)>(dlsym(RTLD_NEXT, __func__));
+namespace {
+
+/// For what the C library allocates when a plug-in calls it: a shortage refuses that as well.
+bool refusesForPlugin(void* caller) {
     const auto& refuse = heapPolicy().refuse;
-    if (refuse && isOnPluginsBehalf(CALLER) && refuse()) {
-        errno = ENOMEM;
-        return nullptr;
-    }
-    return real(path, mode);
+    return refuse && isOnPluginsBehalf(caller) && refuse();
 }
+
+}  // namespace
+
+#pragma GCC visibility push(default)
+
+// The state of the file.
+extern "C" std::FILE* fopen(const char* path, const char* mode) {
+    static const auto real = reinterpret_cast<decltype(&fopen)>(dlsym(RTLD_NEXT, __func__));
+    if (!refusesForPlugin(CALLER)) return real(path, mode);
+    errno = ENOMEM;
+    return nullptr;
+}
+
+// The thread's stack.
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*),
+                              void* argument) {
+    static const auto real = reinterpret_cast<decltype(&pthread_create)>(dlsym(RTLD_NEXT, __func__));
+    return refusesForPlugin(CALLER) ? EAGAIN : real(thread, attributes, start, argument);
+}
+
+#pragma GCC visibility pop

@@ -1,5 +1,5 @@
-// The ordinary heap as a plug-in sees it. This program replaces `operator new` and `fopen`, and treats the calls made
-// for plug-ins specially.
+// The ordinary heap as a plug-in sees it. This program replaces `operator new`, and the calls of the C library that
+// allocate for a plug-in (`fopen`, `pthread_create`), and treats the calls made for plug-ins specially.
 #pragma once
 
 #include <cstddef>
