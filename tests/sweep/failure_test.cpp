@@ -1,5 +1,7 @@
 // When the host or the heap lets a plug-in down, it says so, leaves nothing behind, and works again afterwards.
 #include <atomic>
+#include <cstdio>
+#include <limits>
 
 #include "standin/effect_window.h"
 #include "tests/sweep/sweep.h"
@@ -7,18 +9,21 @@
 namespace qv::sweep {
 namespace {
 
-/// Refuses allocations for a scope: the one with a given number, or all from it on.
+/// Refuses allocations for a scope: the one with a given number, or all from it on, or none.
 class Shortage {
 public:
     struct Kind {
         bool ofHeap;
         bool lasting;
     };
+    static constexpr int none = std::numeric_limits<int>::max();
 
     Shortage(Kind kind, int number) : refuse_(kind.ofHeap ? heapPolicy().refuse : HostMemory::get().policy.refuse) {
         refuse_ = [=, this] {
             const int current = asked_++;
-            return current == number || (kind.lasting && current > number);
+            const bool refused = current == number || (kind.lasting && current > number && number != none);
+            refusals_ += refused;
+            return refused;
         };
     }
     Shortage(const Shortage&) = delete;
@@ -26,22 +31,47 @@ public:
     ~Shortage() { refuse_ = nullptr; }
 
     int asked() const { return asked_; }
+    int refusals() const { return refusals_; }
 
 private:
     std::function<bool()>& refuse_;
     std::atomic<int> asked_ = 0;
+    std::atomic<int> refusals_ = 0;
 };
 
+/// What a soak has refused, for the figures it prints at the end of each test.
+struct Tally {
+    int scenarios = 0;
+    int attempts = 0;
+    long runs = 0;
+    long refusals = 0;
+    int mostAsked = 0;
+};
+
+Tally tally;
+
 /// Refuses the first allocation of `attempt`, then the second, and so on until none is refused. `attempt` either
-/// succeeds or ends with error 4; `afterwards` then runs without a shortage. After `oneByOne`, the steps grow.
+/// succeeds or ends with error 4; `afterwards` then runs without a shortage. A brief sweep refuses the first `oneByOne`
+/// in turn and then ever fewer; a soak counts the allocations of a clean attempt, and refuses every one of them.
 template <class Attempt, class Check>
 void starve(const std::string& step, Attempt attempt, Check afterwards, int oneByOne = 10 * sweepSize()) {
+    if (isSoak()) oneByOne = Shortage::none;
     for (const Shortage::Kind kind : {Shortage::Kind{false, false}, {false, true}, {true, false}, {true, true}}) {
+        const std::string refusing = step + ", refusing " + (kind.ofHeap ? "heap block " : "handle ");
+        int counted = 0;
+        if (isSoak()) {
+            const Case current(refusing + "none");
+            const Shortage shortage(kind, Shortage::none);
+            attempt();
+            counted = shortage.asked();
+            tally.mostAsked = std::max(tally.mostAsked, counted);
+            afterwards();
+        }
+        ++tally.attempts;
         bool refused = true;
-        for (int number = 0; refused && !testing::Test::HasFailure();
+        for (int number = 0; (refused || number < counted) && !testing::Test::HasFailure();
              number += number < oneByOne ? 1 : number / 4 + 1) {
-            const Case current(step + ", refusing " + (kind.ofHeap ? "heap block " : "handle ") +
-                               std::to_string(number) + (kind.lasting ? " and all after it" : ""));
+            const Case current(refusing + std::to_string(number) + (kind.lasting ? " and all after it" : ""));
             {
                 const Shortage shortage(kind, number);
                 try {
@@ -51,13 +81,31 @@ void starve(const std::string& step, Attempt attempt, Check afterwards, int oneB
                     EXPECT_GT(shortage.asked(), number) << "failed although nothing was refused";
                 }
                 refused = shortage.asked() > number;
+                tally.runs += refused;
+                tally.refusals += shortage.refusals();
             }
             afterwards();
         }
     }
 }
 
+/// In a soak, a test that starves a plug-in says at its end how far it went.
+class SoakFigures {
+public:
+    explicit SoakFigures(int scenarios = 0) { tally = {.scenarios = scenarios}; }
+    SoakFigures(const SoakFigures&) = delete;
+    SoakFigures& operator=(const SoakFigures&) = delete;
+    ~SoakFigures() {
+        if (!isSoak()) return;
+        std::printf(
+            "Soaked: %d scenarios, %d attempts starved, %ld runs with a refusal, %ld allocations refused, at most "
+            "%d asked by one attempt\n",
+            tally.scenarios, tally.attempts, tally.runs, tally.refusals, tally.mostAsked);
+    }
+};
+
 TEST_P(Sweep, SurvivesRefusedAllocationsInItsSetup) {
+    const SoakFigures figures(1);
     const Scenario scenario = Scenario::plain();
     const Picture expected = render(*scenario.instantiate(*load()), scenario);
     starve(
@@ -66,6 +114,7 @@ TEST_P(Sweep, SurvivesRefusedAllocationsInItsSetup) {
 }
 
 TEST_P(Sweep, SurvivesRefusedAllocationsAtWork) {
+    const SoakFigures figures;
     const auto plugin = load();
     for (const Scenario& scenario : scenarios(*plugin, 15)) {
         const Case current(scenario, *plugin);
@@ -73,6 +122,7 @@ TEST_P(Sweep, SurvivesRefusedAllocationsAtWork) {
         const auto expected = renderIfFeasible(*instance, scenario);
         // Hundreds of renders follow, which only a light scenario can afford.
         if (scenario.seed && (!expected || instance->lastReply().duration > std::chrono::milliseconds(30))) continue;
+        ++tally.scenarios;
 
         const auto rendersRight = [&] { EXPECT_TRUE(test::samePicture(render(*instance, scenario, 0xFF), *expected)); };
         starve("render", rendersRight, rendersRight);
@@ -86,6 +136,7 @@ TEST_P(Sweep, SurvivesRefusedAllocationsAtWork) {
 }
 
 TEST_P(Sweep, SurvivesRefusedAllocationsInItsWindow) {
+    const SoakFigures figures(1);
     const auto plugin = load({1});
     const Scenario scenario = Scenario::plain();
     const auto instance = scenario.instantiate(*plugin);

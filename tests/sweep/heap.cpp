@@ -1,6 +1,11 @@
 #include "tests/sweep/heap.h"
 
+#include <dlfcn.h>
+#include <pthread.h>
+
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -30,7 +35,7 @@ void setLive(void* block, bool isLive) {
 }
 
 void* tryAllocate(void* caller, std::size_t size, std::align_val_t alignment = std::align_val_t{16}) {
-    const HeapPolicy* policy = isPluginCode(caller) ? &heapPolicy() : nullptr;
+    const HeapPolicy* policy = isOnPluginsBehalf(caller) ? &heapPolicy() : nullptr;
     if (policy && (size > policy->largestBlock || (policy->refuse && policy->refuse()))) return nullptr;
     void* block = nullptr;
     if (posix_memalign(&block, std::max(std::size_t(alignment), sizeof block), size + !size) != 0) return nullptr;
@@ -57,6 +62,8 @@ std::size_t liveHeapBlocks() { return liveCount.load(std::memory_order_relaxed);
 
 }  // namespace qv::sweep
 
+using qv::sweep::heapPolicy;
+using qv::sweep::isOnPluginsBehalf;
 using qv::sweep::orThrow;
 using qv::sweep::release;
 using qv::sweep::tryAllocate;
@@ -82,3 +89,32 @@ using std::size_t;
 
 REPLACE_ALLOCATION(new, delete)
 REPLACE_ALLOCATION(new[], delete[])
+
+namespace {
+
+/// For what the C library allocates when a plug-in calls it: a shortage refuses that as well.
+bool refusesForPlugin(void* caller) {
+    const auto& refuse = heapPolicy().refuse;
+    return refuse && isOnPluginsBehalf(caller) && refuse();
+}
+
+}  // namespace
+
+#pragma GCC visibility push(default)
+
+// The state of the file.
+extern "C" std::FILE* fopen(const char* path, const char* mode) {
+    static const auto real = reinterpret_cast<decltype(&fopen)>(dlsym(RTLD_NEXT, __func__));
+    if (!refusesForPlugin(CALLER)) return real(path, mode);
+    errno = ENOMEM;
+    return nullptr;
+}
+
+// The thread's stack.
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*),
+                              void* argument) {
+    static const auto real = reinterpret_cast<decltype(&pthread_create)>(dlsym(RTLD_NEXT, __func__));
+    return refusesForPlugin(CALLER) ? EAGAIN : real(thread, attributes, start, argument);
+}
+
+#pragma GCC visibility pop

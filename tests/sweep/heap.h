@@ -1,4 +1,5 @@
-// The ordinary heap as a plug-in sees it. This program replaces `operator new`, and treats plug-ins' calls specially.
+// The ordinary heap as a plug-in sees it. This program replaces `operator new`, and the calls of the C library that
+// allocate for a plug-in (`fopen`, `pthread_create`), and treats the calls made for plug-ins specially.
 #pragma once
 
 #include <cstddef>

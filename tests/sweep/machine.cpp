@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <link.h>
 #include <sched.h>
+#include <unwind.h>
 
 #include <cstring>
 
@@ -11,9 +12,41 @@
 
 namespace qv::sweep {
 
-bool isPluginCode(void* address) {
+namespace {
+
+const char* libraryOf(void* address) {
     dl_find_object found{};
-    return _dl_find_object(address, &found) == 0 && std::strstr(found.dlfo_link_map->l_name, "/plugins/Q_");
+    return _dl_find_object(address, &found) == 0 ? found.dlfo_link_map->l_name : "";
+}
+
+bool isCxxLibraryCode(void* address) { return std::strstr(libraryOf(address), "/libstdc++.so"); }
+
+}  // namespace
+
+bool isPluginCode(void* address) { return std::strstr(libraryOf(address), "/plugins/Q_"); }
+
+bool isOnPluginsBehalf(void* caller) {
+    if (!isCxxLibraryCode(caller)) return isPluginCode(caller);
+    // Rare enough to afford a walk up the stack: past this program's frames, then the C++ library's, to its caller.
+    struct Walk {
+        bool inCxxLibrary = false;
+        bool forPlugin = false;
+    } walk;
+    _Unwind_Backtrace(
+        [](_Unwind_Context* context, void* state) {
+            auto& [inCxxLibrary, forPlugin] = *static_cast<Walk*>(state);
+            // NOLINTNEXTLINE(performance-no-int-to-ptr): a return address, as the unwinder gives it
+            void* const address = reinterpret_cast<void*>(_Unwind_GetIP(context));
+            if (isCxxLibraryCode(address)) {
+                inCxxLibrary = true;
+                return _URC_NO_REASON;
+            }
+            if (!inCxxLibrary) return _URC_NO_REASON;
+            forPlugin = isPluginCode(address);
+            return _URC_END_OF_STACK;
+        },
+        &walk);
+    return walk.forPlugin;
 }
 
 }  // namespace qv::sweep

@@ -13,4 +13,8 @@ inline Machine machine;
 /// Whether a code address lies in a plug-in, and not in the host, the tests or a library of the system.
 bool isPluginCode(void* address);
 
+/// Whether a call from `caller` is made for a plug-in: by its own code, or by the C++ library on its behalf, as when
+/// a file stream of the plug-in's makes its buffer.
+bool isOnPluginsBehalf(void* caller);
+
 }  // namespace qv::sweep

@@ -11,6 +11,7 @@ namespace qv::sweep {
 namespace {
 
 constexpr int briefSweep = 120;
+constexpr int soakSweep = 1000;
 // In processor time, so that a busy machine checks as much as an idle one.
 constexpr std::clock_t patience = CLOCKS_PER_SEC / 2;
 constexpr unsigned secondsUntilHung = 120;
@@ -39,6 +40,8 @@ Licence licenceOf(const std::string& plugin) {
 }
 
 int sweepSize() { return int(setting("QV_SWEEP", briefSweep)); }
+
+bool isSoak() { return sweepSize() >= soakSweep; }
 
 std::function<HostError()> impatientHost() {
     return [deadline = std::clock() + patience] { return std::clock() > deadline ? userCancelled : HostError::None; };

@@ -1,6 +1,6 @@
 // The validation sweep: checks that every plug-in of the build must survive, written once against its `main`.
 //
-//   QV_SWEEP=N   how many random scenarios a plug-in gets; a few thousand make a soak
+//   QV_SWEEP=N   how many random scenarios a plug-in gets; from 1000 on, a soak, which refuses every allocation in turn
 //   QV_SEED=N    the seed of the first
 #pragma once
 
@@ -41,6 +41,9 @@ private:
 
 /// QV_SWEEP, or the size of a brief sweep.
 int sweepSize();
+
+/// Whether the sweep is long enough to be a soak.
+bool isSoak();
 
 /// A progress callback that cancels once its patience, which starts now, has run out.
 std::function<HostError()> impatientHost();
