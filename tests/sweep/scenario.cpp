@@ -5,6 +5,7 @@
 
 #include "standin/param_text.h"
 #include "tests/support/pictures.h"
+#include "tests/sweep/sweep.h"
 
 namespace qv::sweep {
 namespace {
@@ -136,7 +137,8 @@ std::unique_ptr<Instance> Scenario::instantiate(Plugin& plugin) const {
 std::string Scenario::describe(const Plugin& plugin) const {
     std::ostringstream text;
     text << plugin.name();
-    if (seed) text << " (replay with QV_SEED=" << *seed << " QV_SWEEP=1)";
+    // A refusal that only a soak makes needs a soak to replay; the scenario is the first of those it runs.
+    if (seed) text << " (replay with QV_SEED=" << *seed << " QV_SWEEP=" << (isSoak() ? sweepSize() : 1) << ")";
     text << ": input " << input->size() << ", output " << outputSize << ", frame " << frame << ", time step "
          << options.timeStep << ", quality " << int(options.quality) << ", downsample " << options.downsample
          << ", pixel aspect " << options.pixelAspect.numerator << "/" << options.pixelAspect.denominator
