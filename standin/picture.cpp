@@ -7,7 +7,9 @@
 #include <cctype>
 #include <fstream>
 #include <memory>
+#include <utility>
 
+#include "standin/codec_memory.h"
 #include "standin/errors.h"
 
 namespace qv::standin {
@@ -73,15 +75,35 @@ bool savePicture(const Picture& picture, const std::filesystem::path& file, Pict
         }
     }
 
-    std::ofstream stream(file, std::ios::binary);
+    // The PNG writer hands over the whole file once it is made, so a lack of memory leaves no file. A file that was
+    // begun and not finished is removed.
+    struct Output {
+        const std::filesystem::path& file;
+        std::ofstream stream{};
+        bool begun = false;
+        bool finished = false;
+
+        ~Output() {
+            if (!begun || finished) return;
+            stream.close();
+            std::error_code ignored;
+            std::filesystem::remove(file, ignored);
+        }
+    } output{file};
     const auto write = [](void* to, void* data, int size) {
-        static_cast<std::ofstream*>(to)->write(static_cast<const char*>(data), size);
+        Output& into = *static_cast<Output*>(to);
+        if (!std::exchange(into.begun, true)) into.stream.open(into.file, std::ios::binary);
+        into.stream.write(static_cast<const char*>(data), size);
     };
+    const CodecMemory memory;
     const bool encoded = format == PictureFormat::Png
-                             ? stbi_write_png_to_func(write, &stream, width, height, rgbaBytes, rgba.data(), 0)
-                             : stbi_write_bmp_to_func(write, &stream, width, height, rgbaBytes, rgba.data());
-    stream.close();
-    return encoded && stream.good();
+                             ? stbi_write_png_to_func(write, &output, width, height, rgbaBytes, rgba.data(), 0)
+                             : stbi_write_bmp_to_func(write, &output, width, height, rgbaBytes, rgba.data());
+    if (encoded && output.begun) {
+        output.stream.close();
+        output.finished = output.stream.good();
+    }
+    return output.finished;
 }
 
 }  // namespace qv::standin

@@ -88,8 +88,10 @@ void Job::stage(int frame, const Picture& picture) {
     const std::filesystem::path& file = staged_.emplace_back(output_.fileFor(frame));
     // Only the renaming would fail on a folder, and by then the earlier frames would be in place.
     std::error_code ignored;
-    if (std::filesystem::is_directory(file, ignored) || !savePicture(picture, stagingName(file), format_))
-        throw cannotWrite(file);
+    if (std::filesystem::is_directory(file, ignored)) throw cannotWrite(file);
+    const bool saved =
+        whileDoing("writing '" + file.string() + "'", [&] { return savePicture(picture, stagingName(file), format_); });
+    if (!saved) throw cannotWrite(file);
 }
 
 void Job::commit() {

@@ -106,6 +106,10 @@ int main(int argc, char** argv) {
         return run(argc, argv);
     } catch (const BadInput& error) {
         return report(error.what(), 2);
+    } catch (const std::bad_alloc&) {
+        // Only where nothing nearer could say what the memory was for; this text needs none.
+        std::fputs("qhost: out of memory\n", stderr);
+        return 1;
     } catch (const std::exception& error) {
         return report(error.what(), 1);
     }

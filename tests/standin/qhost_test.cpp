@@ -1,5 +1,9 @@
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <array>
+#include <bit>
+#include <cstring>
 #include <fstream>
 
 #include "standin/param_text.h"
@@ -23,11 +27,13 @@ protected:
 
     static Picture frame(int number) { return noisePicture({9, 7}, number); }
 
-    /// The exit code; what was printed is in `output`.
-    int qhost(const std::string& arguments) {
+    /// The exit code, or -1 for a signal; what was printed is in `output`. `before` is a command that runs it.
+    int qhost(const std::string& arguments, const std::string& before = "") {
         const fs::path program = pluginFolder().parent_path() / "bin" / "qhost";
         FILE* pipe =
-            popen(("cd '" + folder.string() + "' && '" + program.string() + "' " + arguments + " 2>&1").c_str(), "r");
+            popen(("cd '" + folder.string() + "' && " + before + " '" + program.string() + "' " + arguments + " 2>&1")
+                      .c_str(),
+                  "r");
         output.clear();
         for (int c = 0; (c = std::fgetc(pipe)) != EOF;) output += char(c);
         const int status = pclose(pipe);
@@ -35,6 +41,7 @@ protected:
     }
 
     bool printed(const std::string& text) const { return output.find(text) != std::string::npos; }
+    bool printedOneLine() const { return !output.empty() && output.find('\n') == output.size() - 1; }
 
     const fs::path folder = fs::temp_directory_path() / ("qhost-test-" + std::to_string(getpid()));
     std::string output;
@@ -82,9 +89,32 @@ TEST_F(Qhost, BadInputGetsOneLineThatHelpsAndWritesNothing) {
                                                          {"Q_Soften", "--output"}};
     for (const auto& [arguments, hint] : cases) {
         EXPECT_EQ(qhost("render -i in_%02d.png " + arguments), 2) << arguments;
-        EXPECT_TRUE(printed(hint) && output.find('\n') == output.size() - 1) << output;
+        EXPECT_TRUE(printed(hint) && printedOneLine()) << output;
         EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 5) << arguments;
     }
+}
+
+// Under a rising cap the work runs short at each of its steps in turn, up to the writing of the file.
+TEST_F(Qhost, ShortOfMemoryItSaysSoAndLeavesNoFile) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer reserves more address space than any cap leaves";
+#endif
+    bool writingRanShort = false;
+    int capKb = 4096;
+    for (; capKb < 1 << 20; capKb += 1024) {
+        const int exitCode = qhost("render Q_Jumble -o out.png", "ulimit -v " + std::to_string(capKb) + " &&");
+        if (exitCode == 0) break;
+        // Below the cap at which the system's loader can map qhost's libraries, or the plug-in's, it says so.
+        if (printed("error while loading shared libraries") || printed("failed to map segment")) continue;
+        EXPECT_EQ(exitCode, 1) << capKb << " KB: " << output;
+        EXPECT_TRUE(printedOneLine() &&
+                    (output.starts_with("qhost: out of memory while ") || output.starts_with("qhost: Q_Jumble ")))
+            << capKb << " KB: " << output;
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 3) << capKb << " KB";
+        writingRanShort |= output == "qhost: out of memory while writing 'out.png'\n";
+    }
+    EXPECT_TRUE(writingRanShort);
+    EXPECT_EQ(loadPicture(folder / "out.png").size(), (Size{960, 540})) << capKb << " KB";
 }
 
 TEST_F(Qhost, PanelTakesGesturesInOrderAndPrintsWhatTheyChange) {
