@@ -43,7 +43,7 @@ private:
     std::vector<HostColour> pixels_;
 };
 
-/// Throws `BadInput`.
+/// Throws `BadInput` that says what is wrong with the file, or `OutOfMemory`.
 Picture loadPicture(const std::filesystem::path& file);
 
 enum class PictureFormat { Png, Bmp };

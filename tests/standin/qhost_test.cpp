@@ -94,6 +94,82 @@ TEST_F(Qhost, BadInputGetsOneLineThatHelpsAndWritesNothing) {
     }
 }
 
+/// A PNG of transparent black pixels, made by hand so that a huge one costs little: after a first zero, its deflate
+/// stream copies the byte before in runs of 258, in the fixed codes.
+std::string blankPng(std::uint32_t width, std::uint32_t height) {
+    std::string deflated = "\x78\x01";
+    std::uint32_t bits = 0;
+    int held = 0;
+    const auto code = [&](std::uint32_t value, int length) {  // codes go in from their high bit
+        for (int bit = length - 1; bit >= 0; --bit, ++held) bits |= (value >> bit & 1) << held;
+        for (; held >= 8; held -= 8, bits >>= 8) deflated += char(bits);
+    };
+    const std::uint64_t bytes = std::uint64_t(height) * (1 + 4 * std::uint64_t(width));
+    code(0b110, 3);  // the last block, in the fixed codes: 1, then 01 from its low bit
+    code(0x30, 8);   // a literal 0
+    std::uint64_t left = bytes - 1;
+    for (; left >= 258; left -= 258) code(0xC5 << 5, 13);  // length 258, distance 1
+    for (; left > 0; --left) code(0x30, 8);
+    code(0, 7 + 7);                                                      // the end of the block, and up to a whole byte
+    const std::uint32_t adler = std::uint32_t(bytes % 65521) << 16 | 1;  // of zeros only
+    for (int shift = 24; shift >= 0; shift -= 8) deflated += char(adler >> shift);
+
+    const auto bigEndian = [](std::uint32_t word) {
+        std::string text;
+        for (int shift = 24; shift >= 0; shift -= 8) text += char(word >> shift);
+        return text;
+    };
+    const auto chunk = [&](const std::string& type, const std::string& data) {
+        std::uint32_t crc = ~0u;
+        for (const char c : type + data) {
+            crc ^= std::uint8_t(c);
+            for (int bit = 0; bit < 8; ++bit) crc = crc >> 1 ^ (crc & 1 ? 0xEDB88320 : 0);
+        }
+        return bigEndian(std::uint32_t(data.size())) + type + data + bigEndian(~crc);
+    };
+    return std::string("\x89PNG\r\n\x1a\n", 8) +
+           chunk("IHDR", bigEndian(width) + bigEndian(height) + std::string("\x08\x06\0\0\0", 5)) +
+           chunk("IDAT", deflated) + chunk("IEND", "");
+}
+
+TEST_F(Qhost, SaysWhatIsWrongWithAPictureThatCannotBeRead) {
+    const auto write = [&](const char* name, const std::string& bytes) {
+        std::ofstream(folder / name, std::ios::binary) << bytes;
+    };
+    write("blank.png", blankPng(3, 2));
+    ASSERT_EQ(loadPicture(folder / "blank.png"), Picture({3, 2}));
+    write("empty.png", "");
+    write("text.png", "not a picture");
+    std::string cut = blankPng(30, 20);
+    write("cut.png", cut.erase(cut.size() - 30));
+    write("huge.png", blankPng(23200, 23200));
+    fs::create_directory(folder / "folder.png");
+
+    const std::pair<std::string, std::string> cases[] = {
+        {"empty.png", "'empty.png': it is empty"},
+        {"text.png", "'text.png': it is damaged, or not a PNG, BMP or JPEG picture"},
+        {"cut.png", "'cut.png': it is damaged"},
+        {"folder.png", "'folder.png': it is a folder"},
+        {"huge.png", "'huge.png': at 23200 x 23200 it is larger than the reader takes"},
+        {"none.png", "'none.png': give a PNG, BMP or JPEG picture that exists"}};
+    for (const auto& [input, message] : cases) {
+        EXPECT_EQ(qhost("render Q_Soften -i " + input + " -o out.png"), 2) << input;
+        EXPECT_TRUE(printed("qhost: cannot read " + message) && printedOneLine()) << output;
+        EXPECT_FALSE(fs::exists(folder / "out.png"));
+    }
+}
+
+TEST_F(Qhost, SaysWhenThisUserMayNotReadAPicture) {
+    // Root reads anything, so it asks for another user, who must be able to run qhost here.
+    const std::string asAnother = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    if (qhost("list", asAnother) != 0) GTEST_SKIP() << "another user cannot run qhost here: " << output;
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(folder / "in_00.png", fs::perms::none);
+    EXPECT_EQ(qhost("render Q_Soften -i in_00.png -o out.png", asAnother), 2);
+    EXPECT_TRUE(printed("qhost: cannot read 'in_00.png': this user may not read it") && printedOneLine()) << output;
+}
+
 // Under a rising cap the work runs short at each of its steps in turn, up to the writing of the file.
 TEST_F(Qhost, ShortOfMemoryItSaysSoAndLeavesNoFile) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
