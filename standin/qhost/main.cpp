@@ -91,6 +91,13 @@ int run(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0) return app.exit(error);
+        if (app.get_subcommands().empty() && argc > 1 && argv[1][0] != '-') {
+            std::string commands;
+            for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; }))
+                commands += (commands.empty() ? "" : ", ") + command->get_name();
+            throw BadInput("there is no command '" + std::string(argv[1]) + "': give one of " + commands +
+                           "; see `qhost --help`");
+        }
         throw BadInput(error.what() + std::string("; see `qhost --help` and `qhost COMMAND --help`"));
     }
     return 0;

@@ -78,6 +78,9 @@ TEST_F(Qhost, BadInputGetsOneLineThatHelpsAndWritesNothing) {
                                                          {"Q_Soften -o out.png --set Mode=3", "Sharpen"},
                                                          {"Q_Soften -o out.png --set 17=#12345", "#RRGGBB"},
                                                          {"Q_Soften -o out.png --key Radius=1", "FRAME:KEY=VALUE"},
+                                                         {"Q_Soften -o out.png --key -1:Radius=1", "0 to 1000000"},
+                                                         {"Q_Soften -o out.png --extent 9,0,20,7", "0,0,9,7"},
+                                                         {"Q_Soften -o out.png --extent -4,2,0,5", "0,0,9,7"},
                                                          {"Q_Soften -o out.png --pixel-aspect 1/0", "N/D"},
                                                          {"Q_Soften -o out.png --frames 0-1", "pattern"},
                                                          {"Q_Soften -o out%s%n.png --frames 0-1", "%03d"},
@@ -92,6 +95,8 @@ TEST_F(Qhost, BadInputGetsOneLineThatHelpsAndWritesNothing) {
         EXPECT_TRUE(printed(hint) && printedOneLine()) << output;
         EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 5) << arguments;
     }
+    EXPECT_EQ(qhost("rendre Q_Soften -o out.png"), 2);
+    EXPECT_TRUE(printed("no command 'rendre'") && printed("render") && printedOneLine()) << output;
 }
 
 /// A PNG of transparent black pixels, made by hand so that a huge one costs little: after a first zero, its deflate
