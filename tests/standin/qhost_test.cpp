@@ -175,6 +175,33 @@ TEST_F(Qhost, SaysWhenThisUserMayNotReadAPicture) {
     EXPECT_TRUE(printed("qhost: cannot read 'in_00.png': this user may not read it") && printedOneLine()) << output;
 }
 
+TEST_F(Qhost, RenderHelpTellsHowToWriteArbitraryData) {
+    ASSERT_EQ(qhost("render --help"), 0);
+    EXPECT_TRUE(printed("hex:") && printed("340 bytes")) << output;
+
+    // Red to blue, as the help lays the gradient out.
+    std::string flat;
+    const auto word = [&](std::uint32_t value, bool bigEndian) {
+        for (int byte = 0; byte < 4; ++byte) flat += char(value >> (bigEndian ? 24 - 8 * byte : 8 * byte));
+    };
+    for (const auto& [position, red, blue] : {std::array{0.f, 1.f, 0.f}, std::array{1.f, 0.f, 1.f}}) {
+        for (const float f : {position, red, 0.f, blue, 1.f}) word(std::bit_cast<std::uint32_t>(f), true);
+        word(1, true);
+    }
+    flat += std::string(12 * 24, '\0');
+    word(2, false);
+    std::string hex = "hex:";
+    for (const char c : flat) hex += {"0123456789ABCDEF"[std::uint8_t(c) >> 4], "0123456789ABCDEF"[c & 15]};
+    ASSERT_EQ(qhost("render Q_Ramp -i in_00.png -o ramp.png --set 'Gradient Type=Directional' --set Dithered=off "
+                    "--set Gradient=" +
+                    hex),
+              0)
+        << output;
+    const Picture ramp = loadPicture(folder / "ramp.png");
+    EXPECT_EQ(ramp.at(0, 3), (HostColour{255, 255, 0, 0}));
+    EXPECT_EQ(ramp.at(8, 3), (HostColour{255, 0, 0, 255}));
+}
+
 // Under a rising cap the work runs short at each of its steps in turn, up to the writing of the file.
 TEST_F(Qhost, ShortOfMemoryItSaysSoAndLeavesNoFile) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
