@@ -1,6 +1,7 @@
-// The two ways in which the stand-in host fails.
+// The ways in which the stand-in host fails.
 #pragma once
 
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -13,6 +14,23 @@ class BadInput : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+/// Memory ran short, and the text says what for.
+class OutOfMemory : public std::runtime_error {
+public:
+    explicit OutOfMemory(const std::string& doing) : std::runtime_error("out of memory while " + doing) {}
+};
+
+/// Returns what `work` returns. A lack of memory within it becomes an `OutOfMemory` for `doing`, unless something
+/// nearer has already said what it was for.
+template <class Work>
+decltype(auto) whileDoing(const std::string& doing, Work&& work) {
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemory(doing);
+    }
+}
 
 /// A plug-in answered a command with an error.
 class PluginError : public std::runtime_error {

@@ -27,6 +27,9 @@ private:
     std::atomic_flag& busy_;
 };
 
+// Keeping a spare block then never needs memory, which a plug-in's call to free it must not run short of.
+HostMemory::HostMemory() { spare_.reserve(mostSpareBlocks); }
+
 HostMemory& HostMemory::get() {
     static HostMemory memory;
     return memory;
@@ -67,12 +70,17 @@ Handle HostMemory::allocate(std::size_t size) {
     if (!storage) return nullptr;
     if (policy.fill) std::memset(storage.get(), *policy.fill, size);
 
-    void* const address = storage.get();
-    auto block = std::make_unique<Block>(Block{address, size, std::move(storage)});
-    const Handle handle = &block->address;
-    blocks_.emplace(handle, std::move(block));
-    used_ += size;
-    return handle;
+    // A plug-in's call is no place for an exception: when the books cannot grow, the block is refused.
+    try {
+        void* const address = storage.get();
+        auto block = std::make_unique<Block>(Block{address, size, std::move(storage)});
+        const Handle handle = &block->address;
+        blocks_.emplace(handle, std::move(block));
+        used_ += size;
+        return handle;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 void HostMemory::dispose(Handle handle) {

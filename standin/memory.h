@@ -29,6 +29,10 @@ public:
         std::size_t limit = std::size_t{2} << 30;
     };
 
+    HostMemory();
+    HostMemory(const HostMemory&) = delete;
+    HostMemory& operator=(const HostMemory&) = delete;
+
     static HostMemory& get();
     /// Fills in the handle callbacks.
     static void install(UtilityCallbacks& callbacks);

@@ -4,10 +4,18 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
 
+#include "standin/codec_memory.h"
 #include "standin/errors.h"
 
 namespace qv::standin {
@@ -15,6 +23,22 @@ namespace {
 
 constexpr HostColour padding{0xCA, 0xFE, 0xD0, 0x0D};
 constexpr int rgbaBytes = 4;
+/// The reader takes a PNG of at most 2^30 bytes of pixels as the file keeps them, and other files of at most 2^31 - 1
+/// in RGBA. Whatever the file, RGBA of this size a side is taken.
+constexpr int largestReadSide = 16384;
+
+/// Its width and height, from the file's header, when it is a PNG; the reader tells none of a PNG that it refuses.
+std::optional<Size> sizeOfPng(std::FILE* stream) {
+    std::array<unsigned char, 24> header{};
+    std::rewind(stream);
+    if (std::fread(header.data(), 1, header.size(), stream) != header.size() ||
+        std::memcmp(header.data(), "\x89PNG\r\n\x1a\n\0\0\0\x0DIHDR", 16) != 0)
+        return std::nullopt;
+    const auto word = [&](int at) {
+        return int(std::uint32_t(header[at]) << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3]);
+    };
+    return Size{word(16), word(20)};
+}
 
 }  // namespace
 
@@ -37,16 +61,67 @@ bool Picture::paddingIntact() const {
     return true;
 }
 
-Picture loadPicture(const std::filesystem::path& file) {
+namespace {
+
+using File = std::unique_ptr<std::FILE, decltype(&std::fclose)>;
+
+BadInput cannotRead(const std::filesystem::path& file, const std::string& why) {
+    return BadInput("cannot read '" + file.string() + "': " + why);
+}
+
+/// Throws what is wrong with a file that the reader cannot be given.
+File openPicture(const std::filesystem::path& file) {
+    std::error_code error;
+    const auto status = std::filesystem::status(file, error);
+    if (!std::filesystem::exists(status)) throw cannotRead(file, "give a PNG, BMP or JPEG picture that exists");
+    if (std::filesystem::is_directory(status))
+        throw cannotRead(file, "it is a folder; give a PNG, BMP or JPEG picture");
+
+    errno = 0;
+    File stream(std::fopen(file.string().c_str(), "rb"), std::fclose);
+    if (!stream) {
+        if (errno == ENOMEM) throw OutOfMemory("reading '" + file.string() + "'");
+        throw cannotRead(file, errno == EACCES ? "this user may not read it" : std::strerror(errno));
+    }
+    if (std::filesystem::file_size(file, error) == 0 && !error)
+        throw cannotRead(file, "it is empty; give a PNG, BMP or JPEG picture");
+    return stream;
+}
+
+/// Why the reader refused a file that could be opened.
+[[noreturn]] void explainRefusal(const std::filesystem::path& file, std::FILE* stream, const CodecMemory& memory) {
+    if (memory.refusedAny()) throw OutOfMemory("reading '" + file.string() + "'");
+    // The reader keeps its sizes in 32 bits, and says so in either of two ways.
+    const std::string_view reason = stbi_failure_reason();
+    if (reason != "too large" && reason != "outofmem")
+        throw cannotRead(file, "it is damaged, or not a PNG, BMP or JPEG picture");
+
     Size size{};
+    std::rewind(stream);
+    const std::optional<Size> measured =
+        stbi_info_from_file(stream, &size.width, &size.height, nullptr) ? size : sizeOfPng(stream);
+    const std::string side = std::to_string(largestReadSide);
+    throw cannotRead(
+        file, (measured ? "at " + std::to_string(measured->width) + " x " + std::to_string(measured->height) + " it"
+                        : std::string("it")) +
+                  " is larger than the reader takes; give at most 1 GB of pixels, as " + side + " x " + side +
+                  " in RGBA");
+}
+
+}  // namespace
+
+Picture loadPicture(const std::filesystem::path& file) {
+    const File stream = openPicture(file);
+    Size size{};
+    const CodecMemory memory;
     const std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> rgba(
-        stbi_load(file.string().c_str(), &size.width, &size.height, nullptr, rgbaBytes), stbi_image_free);
-    if (!rgba) throw BadInput("cannot read '" + file.string() + "': give a PNG, BMP or JPEG picture that exists");
+        stbi_load_from_file(stream.get(), &size.width, &size.height, nullptr, rgbaBytes), stbi_image_free);
+    if (!rgba) explainRefusal(file, stream.get(), memory);
     if (std::min(size.width, size.height) < 1 || std::max(size.width, size.height) > Picture::largestSide)
         throw BadInput("'" + file.string() + "' must be 1 to " + std::to_string(Picture::largestSide) +
                        " pixels a side");
 
-    Picture picture(size);
+    Picture picture = whileDoing("reading '" + file.string() + "'", [&] { return Picture(size); });
     const stbi_uc* in = rgba.get();
     for (int y = 0; y < size.height; ++y) {
         for (int x = 0; x < size.width; ++x, in += rgbaBytes) picture.at(x, y) = {in[3], in[0], in[1], in[2]};
@@ -73,15 +148,35 @@ bool savePicture(const Picture& picture, const std::filesystem::path& file, Pict
         }
     }
 
-    std::ofstream stream(file, std::ios::binary);
+    // The PNG writer hands over the whole file once it is made, so a lack of memory leaves no file. A file that was
+    // begun and not finished is removed.
+    struct Output {
+        const std::filesystem::path& file;
+        std::ofstream stream{};
+        bool begun = false;
+        bool finished = false;
+
+        ~Output() {
+            if (!begun || finished) return;
+            stream.close();
+            std::error_code ignored;
+            std::filesystem::remove(file, ignored);
+        }
+    } output{file};
     const auto write = [](void* to, void* data, int size) {
-        static_cast<std::ofstream*>(to)->write(static_cast<const char*>(data), size);
+        Output& into = *static_cast<Output*>(to);
+        if (!std::exchange(into.begun, true)) into.stream.open(into.file, std::ios::binary);
+        into.stream.write(static_cast<const char*>(data), size);
     };
+    const CodecMemory memory;
     const bool encoded = format == PictureFormat::Png
-                             ? stbi_write_png_to_func(write, &stream, width, height, rgbaBytes, rgba.data(), 0)
-                             : stbi_write_bmp_to_func(write, &stream, width, height, rgbaBytes, rgba.data());
-    stream.close();
-    return encoded && stream.good();
+                             ? stbi_write_png_to_func(write, &output, width, height, rgbaBytes, rgba.data(), 0)
+                             : stbi_write_bmp_to_func(write, &output, width, height, rgbaBytes, rgba.data());
+    if (encoded && output.begun) {
+        output.stream.close();
+        output.finished = output.stream.good();
+    }
+    return output.finished;
 }
 
 }  // namespace qv::standin

@@ -43,7 +43,7 @@ private:
     std::vector<HostColour> pixels_;
 };
 
-/// Throws `BadInput`.
+/// Throws `BadInput` that says what is wrong with the file, or `OutOfMemory`.
 Picture loadPicture(const std::filesystem::path& file);
 
 enum class PictureFormat { Png, Bmp };
@@ -51,7 +51,8 @@ enum class PictureFormat { Png, Bmp };
 /// By the file's ending. Throws `BadInput`.
 PictureFormat formatOf(const std::filesystem::path& file);
 
-/// Straight RGBA, bytes unchanged. False when the file cannot be written.
+/// Straight RGBA, bytes unchanged. False when the file cannot be written; throws `std::bad_alloc` when memory runs
+/// short. Either way no file is left.
 [[nodiscard]] bool savePicture(const Picture& picture, const std::filesystem::path& file, PictureFormat format);
 
 }  // namespace qv::standin

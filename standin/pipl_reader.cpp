@@ -61,7 +61,10 @@ Pipl readPipl(const std::filesystem::path& file) {
 std::vector<Pipl> findPlugins(const std::filesystem::path& folder) {
     std::vector<Pipl> plugins;
     std::error_code noFolder;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, noFolder)) {
+    std::filesystem::directory_iterator entries(folder, noFolder);
+    // A folder that cannot be opened for want of memory is no empty one.
+    if (noFolder == std::errc::not_enough_memory) throw std::bad_alloc();
+    for (const auto& entry : entries) {
         if (entry.path().extension() == platform::pluginExtension()) plugins.push_back(readPipl(entry.path()));
     }
     std::sort(plugins.begin(), plugins.end(), [](const Pipl& a, const Pipl& b) { return a.name < b.name; });

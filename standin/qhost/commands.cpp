@@ -23,17 +23,24 @@ double medianRenderTime(Instance& instance, int frame, int renders) {
     return (times[(times.size() - 1) / 2] + times[times.size() / 2]) / 2;
 }
 
-/// Writes `pictureOf(frame)` for each of the job's frames.
-void writeFrames(Job& job, const std::function<Picture(int)>& pictureOf) {
+/// Writes `pictureOf(frame)` for each of the job's frames; `making` is what that does, as "rendering".
+void writeFrames(Job& job, const std::string& making, const std::function<Picture(int)>& pictureOf) {
     const int count = job.lastFrame() - job.firstFrame() + 1;
     const bool showProgress = count > 1 && isatty(STDERR_FILENO);
     for (int done = 0; done < count; ++done) {
         if (showProgress) std::fprintf(stderr, "frame %d of %d\r", done + 1, count);
-        job.stage(job.firstFrame() + done, pictureOf(job.firstFrame() + done));
+        const int frame = job.firstFrame() + done;
+        const std::string doing =
+            making + " frame " + std::to_string(frame) + " with " + job.instance().plugin().name();
+        job.stage(frame, whileDoing(doing, [&] { return pictureOf(frame); }));
     }
     if (showProgress) std::fputs("\n", stderr);
-    if (job.timedRenders() > 0)
-        std::printf("median_ms=%.2f\n", medianRenderTime(job.instance(), job.lastFrame(), job.timedRenders()));
+    if (job.timedRenders() > 0) {
+        const double median = whileDoing("timing " + job.instance().plugin().name(), [&] {
+            return medianRenderTime(job.instance(), job.lastFrame(), job.timedRenders());
+        });
+        std::printf("median_ms=%.2f\n", median);
+    }
     job.commit();
 }
 
@@ -55,46 +62,54 @@ std::set<int> perform(EffectWindow& window, const GestureOption& gesture) {
 }  // namespace
 
 void listPlugins() {
-    for (const Pipl& plugin : findPlugins(pluginFolder()))
-        std::printf("%s\t%s\t0x%X\n", plugin.name.c_str(), plugin.category.c_str(), bits(plugin.outFlags));
+    whileDoing("listing the plug-ins", [] {
+        for (const Pipl& plugin : findPlugins(pluginFolder()))
+            std::printf("%s\t%s\t0x%X\n", plugin.name.c_str(), plugin.category.c_str(), bits(plugin.outFlags));
+    });
 }
 
 void listParams(const std::string& name) {
-    const Plugin plugin(findPlugin(pluginFolder(), name));
-    for (std::size_t i = 1; i < plugin.params().size(); ++i)
-        std::puts(describeParam(int(i), plugin.params()[i]).c_str());
+    whileDoing("listing the parameters of " + name, [&] {
+        const Plugin plugin(findPlugin(pluginFolder(), name));
+        for (std::size_t i = 1; i < plugin.params().size(); ++i)
+            std::puts(describeParam(int(i), plugin.params()[i]).c_str());
+    });
 }
 
 void renderFrames(const JobOptions& options) {
-    Job job(options);
-    writeFrames(job, [&](int frame) { return job.instance().render(frame); });
+    Job job = whileDoing("loading " + options.plugin, [&] { return Job(options); });
+    writeFrames(job, "rendering", [&](int frame) { return job.instance().render(frame); });
 }
 
 void drawPanel(const JobOptions& options, const std::vector<GestureOption>& gestures) {
-    Job job(options);
-    EffectWindow window(job.instance(), job.firstFrame());
+    Job job = whileDoing("loading " + options.plugin, [&] { return Job(options); });
     std::string report;
-    for (const GestureOption& gesture : gestures) {
-        for (const int index : perform(window, gesture)) {
-            const ParamDef& param = job.instance().plugin().params()[index];
-            report +=
-                std::to_string(index) + '=' + formatValue(param, job.instance().value(index, job.firstFrame())) + '\n';
+    whileDoing("drawing the panel of " + options.plugin, [&] {
+        EffectWindow window(job.instance(), job.firstFrame());
+        for (const GestureOption& gesture : gestures) {
+            for (const int index : perform(window, gesture)) {
+                const ParamDef& param = job.instance().plugin().params()[index];
+                report += std::to_string(index) + '=' +
+                          formatValue(param, job.instance().value(index, job.firstFrame())) + '\n';
+            }
         }
-    }
-    writeFrames(job, [&](int frame) {
-        if (frame != job.firstFrame()) window.showFrame(frame);
-        return window.picture();
+        writeFrames(job, "drawing the panel at", [&](int frame) {
+            if (frame != job.firstFrame()) window.showFrame(frame);
+            return window.picture();
+        });
     });
     std::fputs(report.c_str(), stdout);
 }
 
 void drawAboutBox(const JobOptions& options) {
-    Job job(options);
+    Job job = whileDoing("loading " + options.plugin, [&] { return Job(options); });
     Plugin& plugin = job.instance().plugin();
-    plugin.send(Command::About);
-    const std::vector<platform::ShownBox> boxes = plugin.takeShownBoxes();
+    const std::vector<platform::ShownBox> boxes = whileDoing("showing the About box of " + plugin.name(), [&] {
+        plugin.send(Command::About);
+        return plugin.takeShownBoxes();
+    });
     if (boxes.empty()) throw std::runtime_error(plugin.name() + " showed no About box");
-    writeFrames(job, [&](int) { return toPicture(boxes.front().picture); });
+    writeFrames(job, "drawing the About box at", [&](int) { return toPicture(boxes.front().picture); });
 }
 
 }  // namespace qv::standin

@@ -11,7 +11,7 @@ namespace {
 // At a time step of 1001, this frame's time still fits 32 bits with room to spare.
 constexpr int lastPossibleFrame = 1'000'000;
 
-RenderOptions readRenderOptions(const JobOptions& options) {
+RenderOptions readRenderOptions(const JobOptions& options, Size frame) {
     if (options.quality != "high" && options.quality != "draft")
         throw BadInput("--quality takes high or draft, not '" + options.quality + "'");
     const auto aspect = readIntegers("--pixel-aspect", "N/D", options.pixelAspect, 1, 1'000'000);
@@ -24,15 +24,21 @@ RenderOptions readRenderOptions(const JobOptions& options) {
         readIntegers("--extent", "LEFT,TOP,RIGHT,BOTTOM", options.extent, -Picture::largestSide, Picture::largestSide);
     if (e[0] > e[2] || e[1] > e[3])
         throw BadInput("--extent needs LEFT <= RIGHT and TOP <= BOTTOM, not '" + options.extent + "'");
+    if (e[2] <= 0 || e[3] <= 0 || e[0] >= frame.width || e[1] >= frame.height) {
+        throw BadInput("--extent must overlap the frame, 0,0," + std::to_string(frame.width) + ',' +
+                       std::to_string(frame.height) + ", not lie wholly outside it as '" + options.extent + "' does");
+    }
     render.extent = HostRect{std::int16_t(e[0]), std::int16_t(e[1]), std::int16_t(e[2]), std::int16_t(e[3])};
     return render;
 }
 
 void applyKey(Instance& instance, const std::string& key) {
     const std::size_t colon = key.find(':');
-    const auto frame =
-        parseIntegers(std::string_view(key).substr(0, colon), ',', 1, -lastPossibleFrame, lastPossibleFrame);
-    if (!frame || colon == std::string::npos) throw BadInput("--key takes FRAME:KEY=VALUE, not '" + key + "'");
+    const auto frame = parseIntegers(std::string_view(key).substr(0, colon), ',', 1, 0, lastPossibleFrame);
+    if (!frame || colon == std::string::npos) {
+        throw BadInput("--key takes FRAME:KEY=VALUE with a FRAME from 0 to " + std::to_string(lastPossibleFrame) +
+                       ", not '" + key + "'");
+    }
     applySetting(instance, std::string_view(key).substr(colon + 1), frame->front());
 }
 
@@ -61,7 +67,7 @@ Job::Job(const JobOptions& options)
       format_(formatOf(options.output)) {
     readFrames(options);
     if (!options.timedRenders.empty()) timedRenders_ = readIntegers("--time", "N", options.timedRenders, 1, 100'000)[0];
-    instance_.options = readRenderOptions(options);
+    instance_.options = readRenderOptions(options, instance_.inputSize());
     for (const std::string& setting : options.settings) applySetting(instance_, setting);
     for (const std::string& key : options.keys) applyKey(instance_, key);
 }
@@ -88,8 +94,10 @@ void Job::stage(int frame, const Picture& picture) {
     const std::filesystem::path& file = staged_.emplace_back(output_.fileFor(frame));
     // Only the renaming would fail on a folder, and by then the earlier frames would be in place.
     std::error_code ignored;
-    if (std::filesystem::is_directory(file, ignored) || !savePicture(picture, stagingName(file), format_))
-        throw cannotWrite(file);
+    if (std::filesystem::is_directory(file, ignored)) throw cannotWrite(file);
+    const bool saved =
+        whileDoing("writing '" + file.string() + "'", [&] { return savePicture(picture, stagingName(file), format_); });
+    if (!saved) throw cannotWrite(file);
 }
 
 void Job::commit() {

@@ -11,6 +11,13 @@
 namespace qv::standin {
 namespace {
 
+constexpr const char* arbitraryDataHelp =
+    "An arbitrary parameter takes hex: and two hexadecimal digits for each byte of its value as the\n"
+    "plug-in flattens it. Q_Ramp's Gradient is 340 bytes: 14 colour keys of 24 bytes, then a 4-byte\n"
+    "origin, little-endian, on which the picture does not depend. A key is six 4-byte words, each\n"
+    "big-endian: its position, red, green, blue and alpha, floats from 0 to 1, and 1 for a key in use\n"
+    "or 0. Keys 0 and 1 are the two ends.";
+
 void addPluginName(CLI::App& command, JobOptions& options) {
     command.add_option("NAME", options.plugin, "The plug-in, as `qhost list` names it")->required();
 }
@@ -80,9 +87,10 @@ int run(int argc, char** argv) {
     addPluginName(
         *app.add_subcommand("params", "Lists a plug-in's parameters")->callback([&] { listParams(options.plugin); }),
         options);
-    addJobOptions(
-        *app.add_subcommand("render", "Renders frames into picture files")->callback([&] { renderFrames(options); }),
-        options);
+    CLI::App* render =
+        app.add_subcommand("render", "Renders frames into picture files")->callback([&] { renderFrames(options); });
+    addJobOptions(*render, options);
+    render->footer(arbitraryDataHelp);
     addPanelCommand(app, options);
     addAboutCommand(app, options);
     app.require_subcommand(1);
@@ -91,6 +99,13 @@ int run(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0) return app.exit(error);
+        if (app.get_subcommands().empty() && argc > 1 && argv[1][0] != '-') {
+            std::string commands;
+            for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; }))
+                commands += (commands.empty() ? "" : ", ") + command->get_name();
+            throw BadInput("there is no command '" + std::string(argv[1]) + "': give one of " + commands +
+                           "; see `qhost --help`");
+        }
         throw BadInput(error.what() + std::string("; see `qhost --help` and `qhost COMMAND --help`"));
     }
     return 0;
@@ -106,6 +121,10 @@ int main(int argc, char** argv) {
         return run(argc, argv);
     } catch (const BadInput& error) {
         return report(error.what(), 2);
+    } catch (const std::bad_alloc&) {
+        // Only where nothing nearer could say what the memory was for; this text needs none.
+        std::fputs("qhost: out of memory\n", stderr);
+        return 1;
     } catch (const std::exception& error) {
         return report(error.what(), 1);
     }

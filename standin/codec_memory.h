@@ -1,0 +1,37 @@
+// The memory of the picture codecs. Their writer does not check what it is given and would go on through a null
+// buffer, so a refusal must not return to it. Their reader checks, but says "out of memory" for a size that overflows
+// as well as for a refusal, so the refusals are counted here.
+#pragma once
+
+#include <cstddef>
+
+namespace qv::standin {
+
+/// While one exists, it owns every block that the codecs take, and frees with itself any that a failure left behind.
+/// One exists at a time: another waits for it.
+class CodecMemory {
+public:
+    CodecMemory() noexcept;
+    CodecMemory(const CodecMemory&) = delete;
+    CodecMemory& operator=(const CodecMemory&) = delete;
+    ~CodecMemory();
+
+    /// True when the system has refused the codecs a block in this one's time.
+    bool refusedAny() const { return refusals_ > 0; }
+
+    /// For the reader: null when refused.
+    static void* allocate(std::size_t size) noexcept;
+    static void* reallocate(void* block, std::size_t size) noexcept;
+    /// For the writer: throws `std::bad_alloc` when refused.
+    static void* allocateOrThrow(std::size_t size);
+    static void* reallocateOrThrow(void* block, std::size_t size);
+    static void free(void* block) noexcept;
+
+private:
+    struct Header;
+
+    Header* blocks_ = nullptr;
+    int refusals_ = 0;
+};
+
+}  // namespace qv::standin

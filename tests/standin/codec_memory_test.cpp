@@ -1,0 +1,34 @@
+#include "standin/codec_memory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace qv::test {
+namespace {
+
+using standin::CodecMemory;
+
+// The writer gives up with blocks in hand, and a reader's refusal must be told from a file's fault. A block that is
+// lost or freed twice shows in the checked builds.
+TEST(CodecMemory, ARefusedGrowthKeepsTheBlockAndTheEndFreesWhatIsLeft) {
+    const CodecMemory memory;
+    EXPECT_FALSE(memory.refusedAny());
+    auto* text = static_cast<char*>(CodecMemory::allocateOrThrow(4));
+    std::memcpy(text, "abc", 4);
+    EXPECT_THROW(CodecMemory::reallocateOrThrow(text, std::size_t(-1)), std::bad_alloc);
+    EXPECT_TRUE(memory.refusedAny());
+    EXPECT_STREQ(text, "abc");
+
+    std::vector<void*> others;
+    for (int i = 0; i < 6; ++i) others.push_back(CodecMemory::allocate(16));
+    for (std::size_t size = 8; size <= std::size_t{1} << 20; size *= 4)
+        text = static_cast<char*>(CodecMemory::reallocate(text, size));
+    EXPECT_STREQ(text, "abc");
+    for (const int freed : {5, 0, 3}) CodecMemory::free(others[freed]);
+}
+
+}  // namespace
+}  // namespace qv::test
