@@ -177,7 +177,9 @@ TEST_F(SparklePanel, TurningTheRingClockwiseTurnsTheStarsClockwise) {
     // Seen from the highlight, what lay below it now lies to its left.
     const Picture turned = pictureOf(size, [&](int x, int y) {
         const int across = x - 124, down = y - 74;
-        return upright.at(124 + down, 74 - across);
+        const int fromX = 124 + down, fromY = 74 - across;
+        // The frame is wider than it is tall: what it turns in from beyond its top and bottom is not compared.
+        return fromY >= 0 && fromY < size.height ? upright.at(fromX, fromY) : grey(0);
     });
     EXPECT_TRUE(samePicture(rig.render(), turned, {.levels = 2, .inside = HostRect{84, 34, 165, 115}}));
 }
