@@ -19,14 +19,18 @@ const char* libraryOf(void* address) {
     return _dl_find_object(address, &found) == 0 ? found.dlfo_link_map->l_name : "";
 }
 
-bool isCxxLibraryCode(void* address) { return std::strstr(libraryOf(address), "/libstdc++.so"); }
+bool isPluginLibrary(const char* library) { return std::strstr(library, "/plugins/Q_"); }
+bool isCxxLibrary(const char* library) { return std::strstr(library, "/libstdc++.so"); }
+bool isCxxLibraryCode(void* address) { return isCxxLibrary(libraryOf(address)); }
 
 }  // namespace
 
-bool isPluginCode(void* address) { return std::strstr(libraryOf(address), "/plugins/Q_"); }
+bool isPluginCode(void* address) { return isPluginLibrary(libraryOf(address)); }
 
 bool isOnPluginsBehalf(void* caller) {
-    if (!isCxxLibraryCode(caller)) return isPluginCode(caller);
+    // Every allocation of the program asks, so the library is looked up once.
+    const char* const library = libraryOf(caller);
+    if (!isCxxLibrary(library)) return isPluginLibrary(library);
     // Rare enough to afford a walk up the stack: past this program's frames, then the C++ library's, to its caller.
     struct Walk {
         bool inCxxLibrary = false;
