@@ -16,12 +16,13 @@ public:
         bool ofHeap;
         bool lasting;
     };
+    /// A number that no attempt reaches, so that nothing is refused.
     static constexpr int none = std::numeric_limits<int>::max();
 
     Shortage(Kind kind, int number) : refuse_(kind.ofHeap ? heapPolicy().refuse : HostMemory::get().policy.refuse) {
         refuse_ = [=, this] {
             const int current = asked_++;
-            const bool refused = current == number || (kind.lasting && current > number && number != none);
+            const bool refused = current == number || (kind.lasting && current > number);
             refusals_ += refused;
             return refused;
         };
