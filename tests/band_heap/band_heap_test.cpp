@@ -1,8 +1,7 @@
 // Plug-ins rendering while the heap is refused to every thread but the host's. This program replaces the C library's
 // allocator, which the system also uses for what it makes on a thread's behalf (thread-local storage of a loaded
-// library, for one), and claims six processors, so that every machine runs the same bands.
+// library, for one), and, as the sweep's machine, claims six processors, so that every machine runs the same bands.
 #include <pthread.h>
-#include <sched.h>
 #include <sys/wait.h>
 
 #include <atomic>
@@ -10,6 +9,7 @@
 
 #include "standin/pipl_reader.h"
 #include "tests/support/rig.h"
+#include "tests/sweep/machine.h"
 
 namespace {
 
@@ -44,12 +44,6 @@ void* __libc_memalign(std::size_t alignment, std::size_t size);
     *block = memalign(alignment, size);
     return *block ? 0 : ENOMEM;
 }
-
-[[gnu::visibility("default")]] int sched_getaffinity(pid_t, std::size_t size, cpu_set_t* mask) noexcept {
-    CPU_ZERO_S(size, mask);
-    for (int i = 0; i < 6; ++i) CPU_SET_S(i, size, mask);
-    return 0;
-}
 }
 // NOLINTEND(bugprone-reserved-identifier, readability-inconsistent-declaration-parameter-name)
 
@@ -75,6 +69,7 @@ bool renderedOrOutOfMemory(int status) {
 }
 
 TEST(BandHeap, EveryPluginAnswersOutOfMemoryOrRendersWhenItsBandsGetNoHeap) {
+    sweep::machine.processors = 6;
     for (const standin::Pipl& plugin : standin::findPlugins(standin::pluginFolder())) {
         // In a process of its own, so that an abort fails this case alone.
         EXPECT_EXIT(std::exit(renderWithBandsStarved(plugin.name)), renderedOrOutOfMemory, "") << plugin.name;
