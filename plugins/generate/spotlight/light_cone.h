@@ -2,12 +2,11 @@
 //
 // The eye is at the origin and looks along +z; x grows to the right and y downwards. Saved projects keep the look of
 // the first release down to its rounding, so the arithmetic below keeps its steps and their order. It is written once
-// over a group of rays, a float or a vector of them, whose lanes each do exactly what a float would.
+// over a vector of rays, whose lanes each do exactly what a float would.
 #pragma once
 
 #include <cmath>
 #include <limits>
-#include <type_traits>
 
 #include "imaging/scalar.h"
 #include "imaging/simd.h"
@@ -29,76 +28,21 @@ struct Lamp {
 
 namespace lanes {
 
-template <class T>
-inline constexpr bool isScalar = std::is_same_v<T, float>;
-
-template <class T>
-T splat(float v) {
-    if constexpr (isScalar<T>)
-        return v;
-    else
-        return simd::splat<T>(v);
-}
-
-template <class T>
-T root(T v) {
-    if constexpr (isScalar<T>)
-        return std::sqrt(v);
-    else
-        return simd::sqrt(v);
-}
-
-template <class T>
-T magnitude(T v) {
-    if constexpr (isScalar<T>)
-        return std::abs(v);
-    else
-        return v < 0 ? -v : v;
-}
-
-/// `f` of each lane where `active`, 0 elsewhere.
-template <class T, class Mask, class F>
-T each(Mask active, T v, F f) {
-    if constexpr (isScalar<T>) {
-        return active ? f(v) : 0;
-    } else {
-        T out{};
-        for (int i = 0; i < simd::laneCount<T>; ++i) out[i] = active[i] ? f(v[i]) : 0;
-        return out;
-    }
-}
-
-/// Masks: a bool for a float, a lane of all ones or all zeros for a vector.
+/// Of a comparison of two vectors: a lane of all ones where it holds, of all zeros elsewhere.
 template <class T>
 using Mask = decltype(T{} < T{});
 
-template <class M>
-M negate(M m) {
-    if constexpr (std::is_same_v<M, bool>)
-        return !m;
-    else
-        return ~m;
+template <class T>
+T magnitude(T v) {
+    return v < 0 ? -v : v;
 }
-template <class M>
-M both(M a, M b) {
-    if constexpr (std::is_same_v<M, bool>)
-        return a && b;
-    else
-        return a & b;
-}
-template <class M>
-M either(M a, M b) {
-    if constexpr (std::is_same_v<M, bool>)
-        return a || b;
-    else
-        return a | b;
-}
-template <class M>
-bool none(M m) {
-    if constexpr (std::is_same_v<M, bool>)
-        return !m;
-    else
-        return !simd::any(m);
+
+/// `f` of each lane where `active`, 0 elsewhere.
+template <class T, class F>
+T each(Mask<T> active, T v, F f) {
+    T out{};
+    for (int i = 0; i < simd::laneCount<T>; ++i) out[i] = active[i] ? f(v[i]) : 0;
+    return out;
 }
 
 /// Three groups of coordinates, with the operations of `Vec3` in the same order.
@@ -106,7 +50,7 @@ template <class T>
 struct Vec3s {
     T x, y, z;
 
-    static Vec3s of(Vec3 v) { return {splat<T>(v.x), splat<T>(v.y), splat<T>(v.z)}; }
+    static Vec3s of(Vec3 v) { return {simd::splat<T>(v.x), simd::splat<T>(v.y), simd::splat<T>(v.z)}; }
 
     Vec3s operator+(const Vec3s& v) const { return {x + v.x, y + v.y, z + v.z}; }
     Vec3s operator-(const Vec3s& v) const { return {x - v.x, y - v.y, z - v.z}; }
@@ -115,7 +59,7 @@ struct Vec3s {
     T dot(const Vec3s& v) const { return x * v.x + y * v.y + z * v.z; }
     T lengthSquared() const { return dot(*this); }
     Vec3s normalised() const {
-        const T l = root(lengthSquared());
+        const T l = simd::sqrt(lengthSquared());
         const auto zero = l == 0;
         return {zero ? x : x / l, zero ? y : y / l, zero ? z : z / l};
     }
@@ -179,15 +123,14 @@ T LightCone::intensity(const lanes::Vec3s<T>& ray) const {
     const V apex = V::of(apex_), axis = V::of(axis_);
     const V span = ray.cross(apex);
     // A ray through the apex spans no plane. From inside the cone it looks straight into the lamp.
-    using lanes::both, lanes::either, lanes::negate;
-    const lanes::Mask<T> intoLamp = both(eyeInside_ ? ray.dot(apex) > 0 : T{} != T{},
-                                         span.lengthSquared() <= 1e-10f * ray.lengthSquared() * apex.lengthSquared());
-    const T lampLight = lanes::splat<T>(seesDisc() ? discIntensity(0.0f) : 0);
+    const lanes::Mask<T> intoLamp = (eyeInside_ ? ray.dot(apex) > 0 : T{} != T{}) &
+                                    (span.lengthSquared() <= 1e-10f * ray.lengthSquared() * apex.lengthSquared());
+    const T lampLight = simd::splat<T>(seesDisc() ? discIntensity(0.0f) : 0);
     // Far enough outside the cone that rounding cannot bring the ray back in: no need for the arc cosine.
     const T tilt0 = span.dot(axis);
-    const lanes::Mask<T> outside = both(tilt0 * tilt0 > surelyOutside_ * span.lengthSquared(), negate(intoLamp));
-    const lanes::Mask<T> inside = both(negate(outside), negate(intoLamp));
-    if (lanes::none(inside)) return intoLamp ? lampLight : T{};
+    const lanes::Mask<T> outside = (tilt0 * tilt0 > surelyOutside_ * span.lengthSquared()) & ~intoLamp;
+    const lanes::Mask<T> inside = ~outside & ~intoLamp;
+    if (!simd::any(inside)) return intoLamp ? lampLight : T{};
 
     V normal = span.normalised();
     const T tilt = normal.dot(axis);
@@ -195,15 +138,15 @@ T LightCone::intensity(const lanes::Vec3s<T>& ray) const {
     normal = {up ? -normal.x : normal.x, up ? -normal.y : normal.y, up ? -normal.z : normal.z};
     const T leaning = 1 - tilt * tilt;
     const T theta =
-        lanes::each(inside, lanes::root(leaning < 0 ? T{} : leaning), [](float cosine) { return std::acos(cosine); });
+        lanes::each(inside, simd::sqrt(leaning < 0 ? T{} : leaning), [](float cosine) { return std::acos(cosine); });
     const lanes::Mask<T> misses = theta > halfAngle_;
 
     // The plane cuts the cone in two lines, either side of the axis's shadow on the plane.
     const V across = axis.cross(normal).normalised();
     const V along = across.cross(axis).normalised();
-    const T k = lanes::each(both(inside, negate(misses)), theta, [](float angle) { return std::tan(angle); });
+    const T k = lanes::each(inside & ~misses, theta, [](float angle) { return std::tan(angle); });
     const T clearance = tangentSquared_ - k * k;
-    const T m = lanes::root(clearance < 0 ? T{} : clearance);
+    const T m = simd::sqrt(clearance < 0 ? T{} : clearance);
     const V one = (axis + along * k + across * m).normalised();
     const V other = (axis + along * k - across * m).normalised();
 
@@ -213,12 +156,12 @@ T LightCone::intensity(const lanes::Vec3s<T>& ray) const {
 
     // With one crossing between apex and disc and the other anywhere, the ray passes through the disc.
     const T disc = seesDisc() ? discIntensity(angleRatio) : T{};
-    const lanes::Mask<T> nearerIsOne = either(second.behind, both(first.ahead, first.distance < second.distance));
+    const lanes::Mask<T> nearerIsOne = second.behind | (first.ahead & (first.distance < second.distance));
     const T beam = nearerIsOne ? beamIntensity(one, sine_ * first.distance, angleRatio)
                                : beamIntensity(other, sine_ * second.distance, angleRatio);
-    T light = both(first.behind, second.behind) ? T{} : beam;
-    light = either(first.none, second.none) ? disc : light;
-    light = either(both(first.none, second.none), either(misses, outside)) ? T{} : light;
+    T light = (first.behind & second.behind) ? T{} : beam;
+    light = (first.none | second.none) ? disc : light;
+    light = ((first.none & second.none) | misses | outside) ? T{} : light;
     return intoLamp ? lampLight : light;
 }
 
@@ -234,17 +177,16 @@ LightCone::Crossing<T> LightCone::crossGenerator(const lanes::Vec3s<T>& line, co
     // Divided along the line's largest component, for the least rounding.
     const T ax = lanes::magnitude(line.x), ay = lanes::magnitude(line.y), az = lanes::magnitude(line.z);
     const T byX = onLine.x / line.x, byY = onLine.y / line.y, byZ = onLine.z / line.z;
-    const T otherwise = (line.z != 0) ? byZ : lanes::splat<T>(std::numeric_limits<float>::max());
-    const T distance = ax > ay ? (lanes::both(line.x != 0, ax > az) ? byX : byZ)
-                               : (lanes::both(ay > az, line.y != 0) ? byY : otherwise);
+    const T otherwise = (line.z != 0) ? byZ : simd::splat<T>(std::numeric_limits<float>::max());
+    const T distance =
+        ax > ay ? (((line.x != 0) & (ax > az)) ? byX : byZ) : (((ay > az) & (line.y != 0)) ? byY : otherwise);
 
     // A line parallel to the ray meets it at infinity, where no light is: as if behind the eye. The other line then
     // decides, also for a ray through the disc.
-    using lanes::both, lanes::negate;
-    const lanes::Mask<T> crosses = both(c2 != 0, negate(distance < 0));
-    const lanes::Mask<T> none = both(crosses, distance < apexDistance_);
-    const lanes::Mask<T> ahead = both(both(crosses, negate(distance < apexDistance_)), depth >= 0);
-    return {none, both(negate(none), negate(ahead)), ahead, distance};
+    const lanes::Mask<T> crosses = (c2 != 0) & ~(distance < 0);
+    const lanes::Mask<T> none = crosses & (distance < apexDistance_);
+    const lanes::Mask<T> ahead = crosses & ~(distance < apexDistance_) & (depth >= 0);
+    return {none, ~none & ~ahead, ahead, distance};
 }
 
 /// Light thins out with the cone's radius, and by a smooth step as `angleRatio` goes from the axis to the edge.
@@ -252,7 +194,7 @@ template <class T>
 T LightCone::beamIntensity(const lanes::Vec3s<T>& line, T radius, T angleRatio) const {
     // Rounding can tilt a line a little inside the cone's edge; it then carries less.
     const T c = lanes::magnitude(line.dot(lanes::Vec3s<T>::of(axis_)));
-    const T light = c > cosine_ ? strength_ * (1 - (c - cosine_) * edgeScale_) : lanes::splat<T>(strength_);
+    const T light = c > cosine_ ? strength_ * (1 - (c - cosine_) * edgeScale_) : simd::splat<T>(strength_);
     return fade(angleRatio * softness_) * light / radius;
 }
 
