@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "standin/effect_window.h"
 #include "standin/errors.h"
@@ -23,8 +25,10 @@ double medianRenderTime(Instance& instance, int frame, int renders) {
     return (times[(times.size() - 1) / 2] + times[times.size() / 2]) / 2;
 }
 
-/// Writes `pictureOf(frame)` for each of the job's frames; `making` is what that does, as "rendering".
-void writeFrames(Job& job, const std::string& making, const std::function<Picture(int)>& pictureOf) {
+/// Writes `pictureOf(frame)` for each of the job's frames; `making` is what that does, as "rendering". What is printed,
+/// the median time and then `report`, must reach standard output before the files are put in place.
+void writeFrames(Job& job, const std::string& making, const std::function<Picture(int)>& pictureOf,
+                 const std::string& report = "") {
     const int count = job.lastFrame() - job.firstFrame() + 1;
     const bool showProgress = count > 1 && isatty(STDERR_FILENO);
     for (int done = 0; done < count; ++done) {
@@ -41,6 +45,8 @@ void writeFrames(Job& job, const std::string& making, const std::function<Pictur
         });
         std::printf("median_ms=%.2f\n", median);
     }
+    std::fputs(report.c_str(), stdout);
+    flushOutput();
     job.commit();
 }
 
@@ -60,6 +66,15 @@ std::set<int> perform(EffectWindow& window, const GestureOption& gesture) {
 }
 
 }  // namespace
+
+void flushOutput() {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return;
+    // After a write that failed earlier the buffer may be empty, and the reason gone.
+    const int reason = errno;
+    throw std::runtime_error("cannot write to standard output" +
+                             (reason != 0 ? ": " + std::string(std::strerror(reason)) : std::string()));
+}
 
 void listPlugins() {
     whileDoing("listing the plug-ins", [] {
@@ -93,12 +108,14 @@ void drawPanel(const JobOptions& options, const std::vector<GestureOption>& gest
                           formatValue(param, job.instance().value(index, job.firstFrame())) + '\n';
             }
         }
-        writeFrames(job, "drawing the panel at", [&](int frame) {
-            if (frame != job.firstFrame()) window.showFrame(frame);
-            return window.picture();
-        });
+        writeFrames(
+            job, "drawing the panel at",
+            [&](int frame) {
+                if (frame != job.firstFrame()) window.showFrame(frame);
+                return window.picture();
+            },
+            report);
     });
-    std::fputs(report.c_str(), stdout);
 }
 
 void drawAboutBox(const JobOptions& options) {

@@ -1,4 +1,5 @@
-// qhost: the command line of the stand-in host. Exit code 2 means bad input, 1 that a plug-in failed.
+// qhost: the command line of the stand-in host. Exit code 2 means bad input, 1 that a plug-in or the writing of a
+// result failed.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <map>
@@ -118,7 +119,9 @@ int main(int argc, char** argv) {
     using namespace qv::standin;
     try {
         HostMemory::get().policy.reuseBlocks = true;
-        return run(argc, argv);
+        const int exitCode = run(argc, argv);
+        flushOutput();
+        return exitCode;
     } catch (const BadInput& error) {
         return report(error.what(), 2);
     } catch (const std::bad_alloc&) {

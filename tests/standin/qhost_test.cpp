@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <fstream>
+#include <set>
 
 #include "standin/param_text.h"
 #include "tests/support/rig.h"
@@ -27,17 +28,27 @@ protected:
 
     static Picture frame(int number) { return noisePicture({9, 7}, number); }
 
+    static fs::path program() { return pluginFolder().parent_path() / "bin" / "qhost"; }
+
     /// The exit code, or -1 for a signal; what was printed is in `output`. `before` is a command that runs it.
+    /// The arguments may send standard output elsewhere; standard error still comes here.
     int qhost(const std::string& arguments, const std::string& before = "") {
-        const fs::path program = pluginFolder().parent_path() / "bin" / "qhost";
-        FILE* pipe =
-            popen(("cd '" + folder.string() + "' && " + before + " '" + program.string() + "' " + arguments + " 2>&1")
-                      .c_str(),
-                  "r");
+        FILE* pipe = popen(
+            ("cd '" + folder.string() + "' && " + before + " '" + program().string() + "' 2>&1 " + arguments).c_str(),
+            "r");
         output.clear();
         for (int c = 0; (c = std::fgetc(pipe)) != EOF;) output += char(c);
         const int status = pclose(pipe);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    /// The names of the folder's files, but for the clip of `SetUp`.
+    std::set<std::string> written() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (!entry.path().filename().string().starts_with("in_0")) names.insert(entry.path().filename().string());
+        }
+        return names;
     }
 
     bool printed(const std::string& text) const { return output.find(text) != std::string::npos; }
@@ -97,6 +108,19 @@ TEST_F(Qhost, BadInputGetsOneLineThatHelpsAndWritesNothing) {
     }
     EXPECT_EQ(qhost("rendre Q_Soften -o out.png"), 2);
     EXPECT_TRUE(printed("no command 'rendre'") && printed("render") && printedOneLine()) << output;
+}
+
+// What these print is all or part of their result, so a lost line is a failure, and a render then writes no file.
+TEST_F(Qhost, AFailedWriteToStandardOutputIsAFailure) {
+    ASSERT_TRUE(savePicture(noisePicture({101, 101}), folder / "square.png", PictureFormat::Png));
+    for (const char* command :
+         {"list", "params Q_Soften", "render Q_Soften -o out.png --time 1",
+          "panel Q_Soften -i square.png -o out.png --set Radius=20 --drag 197,178,207,178", "render --help"}) {
+        EXPECT_EQ(qhost(std::string(command) + " >/dev/full"), 1) << command;
+        EXPECT_TRUE(output.starts_with("qhost: cannot write to standard output") && printedOneLine()) << output;
+        EXPECT_EQ(written(), std::set<std::string>{"square.png"}) << command;
+        fs::remove(folder / "out.png");
+    }
 }
 
 /// A PNG of transparent black pixels, made by hand so that a huge one costs little: after a first zero, its deflate
