@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <set>
 
 #include "standin/param_text.h"
@@ -226,27 +227,44 @@ TEST_F(Qhost, RenderHelpTellsHowToWriteArbitraryData) {
     EXPECT_EQ(ramp.at(8, 3), (HostColour{255, 0, 0, 255}));
 }
 
-// Under a rising cap the work runs short at each of its steps in turn, up to the writing of the file.
+// Under a rising cap the work runs short at each of its steps in turn, from the loading of the plug-in to the writing
+// of the file: in qhost, in the system's loader, or in the plug-in, which answers error 4.
 TEST_F(Qhost, ShortOfMemoryItSaysSoAndLeavesNoFile) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer reserves more address space than any cap leaves";
 #endif
-    bool writingRanShort = false;
-    int capKb = 4096;
-    for (; capKb < 1 << 20; capKb += 1024) {
-        const int exitCode = qhost("render Q_Jumble -o out.png", "ulimit -v " + std::to_string(capKb) + " &&");
-        if (exitCode == 0) break;
-        // Below the cap at which the system's loader can map qhost's libraries, or the plug-in's, it says so.
-        if (printed("error while loading shared libraries") || printed("failed to map segment")) continue;
-        EXPECT_EQ(exitCode, 1) << capKb << " KB: " << output;
-        EXPECT_TRUE(printedOneLine() &&
-                    (output.starts_with("qhost: out of memory while ") || output.starts_with("qhost: Q_Jumble ")))
-            << capKb << " KB: " << output;
-        EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 3) << capKb << " KB";
-        writingRanShort |= output == "qhost: out of memory while writing 'out.png'\n";
+    struct Command {
+        std::string arguments, plugin;
+        std::optional<Size> written;  // once the cap is high enough
+    };
+    const Command commands[] = {{"render Q_Jumble -o out.png", "Q_Jumble", Size{960, 540}},
+                                {"panel Q_Soften -o out.png --click 160,70", "Q_Soften", Size{312, 300}},
+                                {"about Q_Soften -o out.png", "Q_Soften", Size{500, 500}},
+                                {"params Q_Soften", "Q_Soften", {}}};
+    bool loaderRanShort = false, writingRanShort = false;
+    for (const auto& [command, plugin, size] : commands) {
+        int capKb = 4096;
+        for (; capKb < 1 << 20; capKb += 512) {
+            const int exitCode = qhost(command + " >/dev/null", "ulimit -v " + std::to_string(capKb) + " &&");
+            if (exitCode == 0) break;
+            // Below the cap at which the system's loader can map qhost's own libraries, qhost cannot say a word.
+            if (printed("error while loading shared libraries")) continue;
+            const bool unloaded = output.starts_with("qhost: cannot load " + plugin + ": ");
+            const bool saysWhy = output.starts_with("qhost: out of memory while ") &&
+                                 (printed(" " + plugin + "\n") || printed(" writing 'out.png'\n"));
+            EXPECT_EQ(exitCode, 1) << command << " at " << capKb << " KB: " << output;
+            EXPECT_TRUE(printedOneLine() && (unloaded || saysWhy)) << command << " at " << capKb << " KB: " << output;
+            EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 3) << command << " at " << capKb << " KB";
+            loaderRanShort |= unloaded;
+            writingRanShort |= output == "qhost: out of memory while writing 'out.png'\n";
+        }
+        EXPECT_LT(capKb, 1 << 20) << command;
+        if (size) {
+            EXPECT_EQ(loadPicture(folder / "out.png").size(), *size) << command << " at " << capKb << " KB";
+        }
+        fs::remove(folder / "out.png");
     }
-    EXPECT_TRUE(writingRanShort);
-    EXPECT_EQ(loadPicture(folder / "out.png").size(), (Size{960, 540})) << capKb << " KB";
+    EXPECT_TRUE(loaderRanShort && writingRanShort);
 }
 
 TEST_F(Qhost, PanelTakesGesturesInOrderAndPrintsWhatTheyChange) {
