@@ -55,4 +55,12 @@ decltype(auto) whileDoing(const std::string& doing, Work&& work) {
 /// What this host's progress callback answers when the user cancels.
 inline constexpr auto userCancelled = static_cast<HostError>(517);
 
+/// A signal asked the host to stop, and it has stopped. The text says what was kept.
+class Interrupted : public std::runtime_error {
+public:
+    Interrupted(int byWhich, const std::string& kept) : std::runtime_error(kept), signal(byWhich) {}
+
+    int signal;
+};
+
 }  // namespace qv::standin

@@ -14,10 +14,12 @@
 namespace qv::standin {
 namespace {
 
-double medianRenderTime(Instance& instance, int frame, int renders) {
+double medianRenderTime(Job& job, int frame, int renders) {
+    Instance& instance = job.instance();
     Picture output(instance.inputSize());
     std::vector<double> times;
     for (int i = 0; i < renders; ++i) {
+        job.stopIfInterrupted();
         instance.render(frame, output);
         times.push_back(instance.lastReply().duration.count());
     }
@@ -32,16 +34,18 @@ void writeFrames(Job& job, const std::string& making, const std::function<Pictur
     const int count = job.lastFrame() - job.firstFrame() + 1;
     const bool showProgress = count > 1 && isatty(STDERR_FILENO);
     for (int done = 0; done < count; ++done) {
+        job.stopIfInterrupted();
         if (showProgress) std::fprintf(stderr, "frame %d of %d\r", done + 1, count);
         const int frame = job.firstFrame() + done;
         const std::string doing =
             making + " frame " + std::to_string(frame) + " with " + job.instance().plugin().name();
-        job.stage(frame, whileDoing(doing, [&] { return pictureOf(frame); }));
+        job.stage(frame, job.unlessInterrupted([&] { return whileDoing(doing, [&] { return pictureOf(frame); }); }));
     }
     if (showProgress) std::fputs("\n", stderr);
     if (job.timedRenders() > 0) {
-        const double median = whileDoing("timing " + job.instance().plugin().name(), [&] {
-            return medianRenderTime(job.instance(), job.lastFrame(), job.timedRenders());
+        const double median = job.unlessInterrupted([&] {
+            return whileDoing("timing " + job.instance().plugin().name(),
+                              [&] { return medianRenderTime(job, job.lastFrame(), job.timedRenders()); });
         });
         std::printf("median_ms=%.2f\n", median);
     }
