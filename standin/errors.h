@@ -21,17 +21,6 @@ public:
     explicit OutOfMemory(const std::string& doing) : std::runtime_error("out of memory while " + doing) {}
 };
 
-/// Returns what `work` returns. A lack of memory within it becomes an `OutOfMemory` for `doing`, unless something
-/// nearer has already said what it was for.
-template <class Work>
-decltype(auto) whileDoing(const std::string& doing, Work&& work) {
-    try {
-        return work();
-    } catch (const std::bad_alloc&) {
-        throw OutOfMemory(doing);
-    }
-}
-
 /// A plug-in answered a command with an error.
 class PluginError : public std::runtime_error {
 public:
@@ -49,7 +38,29 @@ public:
     std::string message;  ///< what the plug-in asked to have displayed, if anything
 };
 
+/// Returns what `work` returns. A lack of memory within it, in the host or in a plug-in that answers error 4, becomes
+/// an `OutOfMemory` for `doing`, unless something nearer has already said what it was for.
+template <class Work>
+decltype(auto) whileDoing(const std::string& doing, Work&& work) {
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemory(doing);
+    } catch (const PluginError& error) {
+        if (error.code == HostError::OutOfMemory) throw OutOfMemory(doing);
+        throw;
+    }
+}
+
 /// What this host's progress callback answers when the user cancels.
 inline constexpr auto userCancelled = static_cast<HostError>(517);
+
+/// A signal asked the host to stop, and it has stopped. The text says what was kept.
+class Interrupted : public std::runtime_error {
+public:
+    Interrupted(int byWhich, const std::string& kept) : std::runtime_error(kept), signal(byWhich) {}
+
+    int signal;
+};
 
 }  // namespace qv::standin

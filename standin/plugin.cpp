@@ -22,10 +22,19 @@ char* copyString(char* to, const char* from) {
     return static_cast<char*>(std::memcpy(to, from, std::strlen(from) + 1));
 }
 
+// The loader names the file it could not map, which may be one that the plug-in needs rather than the plug-in.
+platform::SharedLibrary load(const Pipl& pipl) {
+    try {
+        return platform::SharedLibrary(pipl.file);
+    } catch (const std::runtime_error& error) {
+        throw std::runtime_error("cannot load " + pipl.name + ": " + error.what());
+    }
+}
+
 }  // namespace
 
 Plugin::Plugin(Pipl pipl)
-    : pipl_(std::move(pipl)), library_(pipl_.file), entry_(library_.entryPoint(pipl_.entryPoint.c_str())) {
+    : pipl_(std::move(pipl)), library_(load(pipl_)), entry_(library_.entryPoint(pipl_.entryPoint.c_str())) {
     if (!entry_) throw BadInput(name() + " does not export '" + pipl_.entryPoint + "', as its PiPL says");
     try {
         setUp();

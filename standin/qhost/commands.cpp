@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "standin/effect_window.h"
 #include "standin/errors.h"
@@ -12,10 +14,12 @@
 namespace qv::standin {
 namespace {
 
-double medianRenderTime(Instance& instance, int frame, int renders) {
+double medianRenderTime(Job& job, int frame, int renders) {
+    Instance& instance = job.instance();
     Picture output(instance.inputSize());
     std::vector<double> times;
     for (int i = 0; i < renders; ++i) {
+        job.stopIfInterrupted();
         instance.render(frame, output);
         times.push_back(instance.lastReply().duration.count());
     }
@@ -23,24 +27,30 @@ double medianRenderTime(Instance& instance, int frame, int renders) {
     return (times[(times.size() - 1) / 2] + times[times.size() / 2]) / 2;
 }
 
-/// Writes `pictureOf(frame)` for each of the job's frames; `making` is what that does, as "rendering".
-void writeFrames(Job& job, const std::string& making, const std::function<Picture(int)>& pictureOf) {
+/// Writes `pictureOf(frame)` for each of the job's frames; `making` is what that does, as "rendering". What is printed,
+/// the median time and then `report`, must reach standard output before the files are put in place.
+void writeFrames(Job& job, const std::string& making, const std::function<Picture(int)>& pictureOf,
+                 const std::string& report = "") {
     const int count = job.lastFrame() - job.firstFrame() + 1;
     const bool showProgress = count > 1 && isatty(STDERR_FILENO);
     for (int done = 0; done < count; ++done) {
+        job.stopIfInterrupted();
         if (showProgress) std::fprintf(stderr, "frame %d of %d\r", done + 1, count);
         const int frame = job.firstFrame() + done;
         const std::string doing =
             making + " frame " + std::to_string(frame) + " with " + job.instance().plugin().name();
-        job.stage(frame, whileDoing(doing, [&] { return pictureOf(frame); }));
+        job.stage(frame, job.unlessInterrupted([&] { return whileDoing(doing, [&] { return pictureOf(frame); }); }));
     }
     if (showProgress) std::fputs("\n", stderr);
     if (job.timedRenders() > 0) {
-        const double median = whileDoing("timing " + job.instance().plugin().name(), [&] {
-            return medianRenderTime(job.instance(), job.lastFrame(), job.timedRenders());
+        const double median = job.unlessInterrupted([&] {
+            return whileDoing("timing " + job.instance().plugin().name(),
+                              [&] { return medianRenderTime(job, job.lastFrame(), job.timedRenders()); });
         });
         std::printf("median_ms=%.2f\n", median);
     }
+    std::fputs(report.c_str(), stdout);
+    flushOutput();
     job.commit();
 }
 
@@ -60,6 +70,15 @@ std::set<int> perform(EffectWindow& window, const GestureOption& gesture) {
 }
 
 }  // namespace
+
+void flushOutput() {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return;
+    // After a write that failed earlier the buffer may be empty, and the reason gone.
+    const int reason = errno;
+    throw std::runtime_error("cannot write to standard output" +
+                             (reason != 0 ? ": " + std::string(std::strerror(reason)) : std::string()));
+}
 
 void listPlugins() {
     whileDoing("listing the plug-ins", [] {
@@ -93,12 +112,14 @@ void drawPanel(const JobOptions& options, const std::vector<GestureOption>& gest
                           formatValue(param, job.instance().value(index, job.firstFrame())) + '\n';
             }
         }
-        writeFrames(job, "drawing the panel at", [&](int frame) {
-            if (frame != job.firstFrame()) window.showFrame(frame);
-            return window.picture();
-        });
+        writeFrames(
+            job, "drawing the panel at",
+            [&](int frame) {
+                if (frame != job.firstFrame()) window.showFrame(frame);
+                return window.picture();
+            },
+            report);
     });
-    std::fputs(report.c_str(), stdout);
 }
 
 void drawAboutBox(const JobOptions& options) {

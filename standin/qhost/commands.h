@@ -10,6 +10,9 @@ struct GestureOption {
     std::string option, value;
 };
 
+/// Throws unless all that was printed has reached standard output.
+void flushOutput();
+
 void listPlugins();
 void listParams(const std::string& name);
 void renderFrames(const JobOptions& options);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/interruption.h"
 #include "standin/errors.h"
 #include "standin/param_text.h"
 
@@ -65,6 +66,7 @@ Job::Job(const JobOptions& options)
       instance_(plugin_, options.input.empty() ? builtInClip() : Clip::open(options.input)),
       output_(options.output),
       format_(formatOf(options.output)) {
+    instance_.onProgress = [] { return platform::interruption() != 0 ? userCancelled : HostError::None; };
     readFrames(options);
     if (!options.timedRenders.empty()) timedRenders_ = readIntegers("--time", "N", options.timedRenders, 1, 100'000)[0];
     instance_.options = readRenderOptions(options, instance_.inputSize());
@@ -98,6 +100,18 @@ void Job::stage(int frame, const Picture& picture) {
     const bool saved =
         whileDoing("writing '" + file.string() + "'", [&] { return savePicture(picture, stagingName(file), format_); });
     if (!saved) throw cannotWrite(file);
+}
+
+void Job::stopIfInterrupted() {
+    const int signal = platform::interruption();
+    if (signal == 0) return;
+    const std::size_t kept = staged_.size();
+    const std::string first = kept > 0 ? staged_.front().string() : "", last = kept > 0 ? staged_.back().string() : "";
+    commit();
+    if (kept == 0) throw Interrupted(signal, "interrupted before a frame was finished; nothing was written");
+    if (kept == 1) throw Interrupted(signal, "interrupted; '" + last + "' was finished and is kept");
+    throw Interrupted(signal, "interrupted; the " + std::to_string(kept) + " frames that were finished are kept, '" +
+                                  first + "' to '" + last + "'");
 }
 
 void Job::commit() {

@@ -29,7 +29,7 @@ struct JobOptions {
 std::vector<int> readIntegers(const std::string& option, const std::string& form, const std::string& text, int min,
                               int max);
 
-/// Throws `BadInput` unless every option is right.
+/// Throws `BadInput` unless every option is right. The plug-in's polls see a signal that asks qhost to stop.
 class Job {
 public:
     explicit Job(const JobOptions& options);
@@ -46,6 +46,20 @@ public:
     /// Writes a frame's picture under a temporary name, so that a job which fails later leaves every file as it was.
     void stage(int frame, const Picture& picture);
     void commit();
+
+    /// Once a signal has asked qhost to stop, keeps the frames already written and throws `Interrupted`.
+    void stopIfInterrupted();
+    /// Returns what `work` returns. A plug-in that a signal stops gives up through its abort path, and whatever `work`
+    /// then throws becomes `Interrupted`.
+    template <class Work>
+    decltype(auto) unlessInterrupted(Work&& work) {
+        try {
+            return work();
+        } catch (...) {
+            stopIfInterrupted();
+            throw;
+        }
+    }
 
 private:
     void readFrames(const JobOptions& options);

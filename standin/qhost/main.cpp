@@ -1,9 +1,12 @@
-// qhost: the command line of the stand-in host. Exit code 2 means bad input, 1 that a plug-in failed.
+// qhost: the command line of the stand-in host. Exit code 2 means bad input, 1 that a plug-in or the writing of a
+// result failed. On SIGINT or SIGTERM it keeps the frames it has finished, removes the rest, and ends by that signal:
+// exit status 130 or 143.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <map>
 #include <set>
 
+#include "platform/interruption.h"
 #include "standin/errors.h"
 #include "standin/memory.h"
 #include "standin/qhost/commands.h"
@@ -111,14 +114,15 @@ int run(int argc, char** argv) {
     return 0;
 }
 
-}  // namespace
-}  // namespace qv::standin
-
-int main(int argc, char** argv) {
-    using namespace qv::standin;
+/// The exit code.
+int runAndReport(int argc, char** argv) {
     try {
         HostMemory::get().policy.reuseBlocks = true;
-        return run(argc, argv);
+        const int exitCode = run(argc, argv);
+        flushOutput();
+        return exitCode;
+    } catch (const Interrupted& stop) {
+        return report(stop.what(), 128 + stop.signal);
     } catch (const BadInput& error) {
         return report(error.what(), 2);
     } catch (const std::bad_alloc&) {
@@ -128,4 +132,16 @@ int main(int argc, char** argv) {
     } catch (const std::exception& error) {
         return report(error.what(), 1);
     }
+}
+
+}  // namespace
+}  // namespace qv::standin
+
+int main(int argc, char** argv) {
+    using namespace qv;
+    platform::catchInterruptions();
+    const int exitCode = standin::runAndReport(argc, argv);
+    // Also when the work was done, or failed, before it looked: the signal's sender asked for this end.
+    if (const int signal = platform::interruption()) platform::endAsInterrupted(signal);
+    return exitCode;
 }

@@ -1,10 +1,18 @@
+#include <fcntl.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <bit>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <optional>
+#include <set>
+#include <thread>
 
 #include "standin/param_text.h"
 #include "tests/support/rig.h"
@@ -27,17 +35,76 @@ protected:
 
     static Picture frame(int number) { return noisePicture({9, 7}, number); }
 
+    static fs::path program() { return pluginFolder().parent_path() / "bin" / "qhost"; }
+
     /// The exit code, or -1 for a signal; what was printed is in `output`. `before` is a command that runs it.
+    /// The arguments may send standard output elsewhere; standard error still comes here.
     int qhost(const std::string& arguments, const std::string& before = "") {
-        const fs::path program = pluginFolder().parent_path() / "bin" / "qhost";
-        FILE* pipe =
-            popen(("cd '" + folder.string() + "' && " + before + " '" + program.string() + "' " + arguments + " 2>&1")
-                      .c_str(),
-                  "r");
+        FILE* pipe = popen(
+            ("cd '" + folder.string() + "' && " + before + " '" + program().string() + "' 2>&1 " + arguments).c_str(),
+            "r");
         output.clear();
         for (int c = 0; (c = std::fgetc(pipe)) != EOF;) output += char(c);
         const int status = pclose(pipe);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    /// Starts it without a shell, so that a signal reaches qhost itself. What it prints goes to a file in the folder.
+    /// With `processors`, it runs on that many.
+    pid_t start(std::vector<std::string> arguments, int processors = 0) {
+        arguments.insert(arguments.begin(), program().string());
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        sched_getaffinity(0, sizeof allowed, &allowed);
+        for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &allowed) && processors > 0 && kept++ >= processors) CPU_CLR(cpu, &allowed);
+        }
+        const std::string log = (folder / "log.txt").string();
+        const pid_t pid = fork();
+        if (pid == 0) {  // only calls that are safe between fork and exec
+            const int to = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (chdir(folder.c_str()) != 0 || to < 0 || dup2(to, STDOUT_FILENO) < 0 || dup2(to, STDERR_FILENO) < 0 ||
+                sched_setaffinity(0, sizeof allowed, &allowed) != 0)
+                _exit(126);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        return pid;
+    }
+
+    /// Sends `signal` once `ready` holds, unless the program ends first. Returns the exit status as a shell gives it,
+    /// 128 + the signal for a program that a signal ended; what was printed is in `output`, and how long it took to
+    /// end after the signal in `stopping`.
+    int interrupt(pid_t pid, int signal, const std::function<bool()>& ready) {
+        using Clock = std::chrono::steady_clock;
+        int status = 0;
+        stopping.reset();
+        for (const auto giveUp = Clock::now() + std::chrono::minutes(1); waitpid(pid, &status, WNOHANG) == 0;) {
+            if (const bool isReady = ready(); isReady || Clock::now() > giveUp) {
+                const auto signalled = Clock::now();
+                kill(pid, isReady ? signal : SIGKILL);
+                waitpid(pid, &status, 0);
+                stopping = Clock::now() - signalled;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::ifstream log(folder / "log.txt");
+        output.assign(std::istreambuf_iterator<char>(log), {});
+        fs::remove(folder / "log.txt");
+        return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+    }
+
+    /// The names of the folder's files, but for the clip of `SetUp`.
+    std::set<std::string> written() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (!entry.path().filename().string().starts_with("in_0")) names.insert(entry.path().filename().string());
+        }
+        return names;
     }
 
     bool printed(const std::string& text) const { return output.find(text) != std::string::npos; }
@@ -45,6 +112,7 @@ protected:
 
     const fs::path folder = fs::temp_directory_path() / ("qhost-test-" + std::to_string(getpid()));
     std::string output;
+    std::optional<std::chrono::duration<double>> stopping;
 };
 
 TEST_F(Qhost, ListsPluginsAndParameters) {
@@ -97,6 +165,19 @@ TEST_F(Qhost, BadInputGetsOneLineThatHelpsAndWritesNothing) {
     }
     EXPECT_EQ(qhost("rendre Q_Soften -o out.png"), 2);
     EXPECT_TRUE(printed("no command 'rendre'") && printed("render") && printedOneLine()) << output;
+}
+
+// What these print is all or part of their result, so a lost line is a failure, and a render then writes no file.
+TEST_F(Qhost, AFailedWriteToStandardOutputIsAFailure) {
+    ASSERT_TRUE(savePicture(noisePicture({101, 101}), folder / "square.png", PictureFormat::Png));
+    for (const char* command :
+         {"list", "params Q_Soften", "render Q_Soften -o out.png --time 1",
+          "panel Q_Soften -i square.png -o out.png --set Radius=20 --drag 197,178,207,178", "render --help"}) {
+        EXPECT_EQ(qhost(std::string(command) + " >/dev/full"), 1) << command;
+        EXPECT_TRUE(output.starts_with("qhost: cannot write to standard output") && printedOneLine()) << output;
+        EXPECT_EQ(written(), std::set<std::string>{"square.png"}) << command;
+        fs::remove(folder / "out.png");
+    }
 }
 
 /// A PNG of transparent black pixels, made by hand so that a huge one costs little: after a first zero, its deflate
@@ -202,27 +283,44 @@ TEST_F(Qhost, RenderHelpTellsHowToWriteArbitraryData) {
     EXPECT_EQ(ramp.at(8, 3), (HostColour{255, 0, 0, 255}));
 }
 
-// Under a rising cap the work runs short at each of its steps in turn, up to the writing of the file.
+// Under a rising cap the work runs short at each of its steps in turn, from the loading of the plug-in to the writing
+// of the file: in qhost, in the system's loader, or in the plug-in, which answers error 4.
 TEST_F(Qhost, ShortOfMemoryItSaysSoAndLeavesNoFile) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer reserves more address space than any cap leaves";
 #endif
-    bool writingRanShort = false;
-    int capKb = 4096;
-    for (; capKb < 1 << 20; capKb += 1024) {
-        const int exitCode = qhost("render Q_Jumble -o out.png", "ulimit -v " + std::to_string(capKb) + " &&");
-        if (exitCode == 0) break;
-        // Below the cap at which the system's loader can map qhost's libraries, or the plug-in's, it says so.
-        if (printed("error while loading shared libraries") || printed("failed to map segment")) continue;
-        EXPECT_EQ(exitCode, 1) << capKb << " KB: " << output;
-        EXPECT_TRUE(printedOneLine() &&
-                    (output.starts_with("qhost: out of memory while ") || output.starts_with("qhost: Q_Jumble ")))
-            << capKb << " KB: " << output;
-        EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 3) << capKb << " KB";
-        writingRanShort |= output == "qhost: out of memory while writing 'out.png'\n";
+    struct Command {
+        std::string arguments, plugin;
+        std::optional<Size> written;  // once the cap is high enough
+    };
+    const Command commands[] = {{"render Q_Jumble -o out.png", "Q_Jumble", Size{960, 540}},
+                                {"panel Q_Soften -o out.png --click 160,70", "Q_Soften", Size{312, 300}},
+                                {"about Q_Soften -o out.png", "Q_Soften", Size{500, 500}},
+                                {"params Q_Soften", "Q_Soften", {}}};
+    bool loaderRanShort = false, writingRanShort = false;
+    for (const auto& [command, plugin, size] : commands) {
+        int capKb = 4096;
+        for (; capKb < 1 << 20; capKb += 512) {
+            const int exitCode = qhost(command + " >/dev/null", "ulimit -v " + std::to_string(capKb) + " &&");
+            if (exitCode == 0) break;
+            // Below the cap at which the system's loader can map qhost's own libraries, qhost cannot say a word.
+            if (printed("error while loading shared libraries")) continue;
+            const bool unloaded = output.starts_with("qhost: cannot load " + plugin + ": ");
+            const bool saysWhy = output.starts_with("qhost: out of memory while ") &&
+                                 (printed(" " + plugin + "\n") || printed(" writing 'out.png'\n"));
+            EXPECT_EQ(exitCode, 1) << command << " at " << capKb << " KB: " << output;
+            EXPECT_TRUE(printedOneLine() && (unloaded || saysWhy)) << command << " at " << capKb << " KB: " << output;
+            EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 3) << command << " at " << capKb << " KB";
+            loaderRanShort |= unloaded;
+            writingRanShort |= output == "qhost: out of memory while writing 'out.png'\n";
+        }
+        EXPECT_LT(capKb, 1 << 20) << command;
+        if (size) {
+            EXPECT_EQ(loadPicture(folder / "out.png").size(), *size) << command << " at " << capKb << " KB";
+        }
+        fs::remove(folder / "out.png");
     }
-    EXPECT_TRUE(writingRanShort);
-    EXPECT_EQ(loadPicture(folder / "out.png").size(), (Size{960, 540})) << capKb << " KB";
+    EXPECT_TRUE(loaderRanShort && writingRanShort);
 }
 
 TEST_F(Qhost, PanelTakesGesturesInOrderAndPrintsWhatTheyChange) {
@@ -242,6 +340,39 @@ TEST_F(Qhost, PanelTakesGesturesInOrderAndPrintsWhatTheyChange) {
     }
     EXPECT_EQ(qhost("about Q_Soften -o out.png"), 0);
     EXPECT_EQ(loadPicture(folder / "out.png").size(), (Size{500, 500}));
+}
+
+// Frames that were whole when the signal came stay; the one under way, and its half-written file, go.
+TEST_F(Qhost, InterruptedItKeepsTheFinishedFramesAndEndsByTheSignal) {
+    const pid_t pid = start({"render", "Q_Soften", "-o", "out_%03d.png", "--frames", "0-100"});
+    ASSERT_EQ(interrupt(pid, SIGINT, [&] { return fs::exists(folder / "out_006.png.part"); }), 128 + SIGINT) << output;
+
+    const auto name = [](int frame) {
+        const std::string number = std::to_string(frame);
+        return "out_" + std::string(3 - number.size(), '0') + number + ".png";
+    };
+    const std::set<std::string> files = written();
+    int kept = 0;
+    while (files.contains(name(kept))) ++kept;
+    ASSERT_TRUE(kept >= 6 && kept < 101 && std::size_t(kept) == files.size()) << ::testing::PrintToString(files);
+    EXPECT_TRUE(output.starts_with("qhost: interrupted; the " + std::to_string(kept) + " frames that were finished") &&
+                printedOneLine())
+        << output;
+    Rig rig("Q_Soften", builtInClip());
+    EXPECT_TRUE(samePicture(loadPicture(folder / name(kept - 1)), rig.render(kept - 1)));
+}
+
+// A render takes many seconds here. The signal reaches the plug-in's polls, so that it gives up at once.
+TEST_F(Qhost, ARenderUnderWayStopsAtTheSignal) {
+    std::ofstream(folder / "large.png", std::ios::binary) << blankPng(3000, 3000);
+    const pid_t pid = start({"render", "Q_Grow", "-i", "large.png", "-o", "out.png", "--set", "Size=5000"}, 2);
+    // Its band thread shows that the render is under way.
+    const fs::path threads = "/proc/" + std::to_string(pid) + "/task";
+    const auto rendering = [&] { return std::distance(fs::directory_iterator(threads), {}) >= 2; };
+    ASSERT_EQ(interrupt(pid, SIGTERM, rendering), 128 + SIGTERM) << output;
+    EXPECT_LT(stopping.value().count(), 3) << "seconds";
+    EXPECT_EQ(output, "qhost: interrupted before a frame was finished; nothing was written\n");
+    EXPECT_EQ(written(), std::set<std::string>{"large.png"});
 }
 
 TEST(ParamText, NumbersAreWrittenSoThatTheyReadBackExactly) {
