@@ -111,5 +111,15 @@ TEST(GrabOrder, TheBeamBarTakesThePressOverTheLightsMoveBar) {
     EXPECT_FALSE(samePicture(onBothBars, labelAt(fresh, ViewerControl, fromCentre(0, 30)))) << "the move bar alone";
 }
 
+TEST(GrabOrder, TheBoxCentreTakesThePressInsideASmallBox) {
+    enum Param { BoxPosition = 4, BoxXSize, BoxYSize };
+    // A box 5 pixels wide: its sides lie over the centre diamond.
+    Rig rig("Q_Steady", standin::builtInClip(), {"Box X Size=20", "Box Y Size=20"});
+    EffectWindow window(rig.instance);
+    EXPECT_EQ(window.drag(fromCentre(2, 0), fromCentre(12, -10)), std::set<int>{BoxPosition});
+    EXPECT_EQ(number(rig, BoxXSize), 20);
+    EXPECT_NEAR(pointX(rig, BoxPosition), 480 + 10 * 960 / 250.0, 1e-3);
+}
+
 }  // namespace
 }  // namespace qv::test
