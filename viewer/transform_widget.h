@@ -67,7 +67,7 @@ public:
     Vec2 toLocal(Vec2 point) const override { return inverse_.transform(point); }
     /// Its knobs, and then its lines.
     Hit hitTest(Vec2 point, Vec2 tolerance) override;
-    /// The diamonds and the dot.
+    /// The diamonds and the aspect handle's dot, each with its distance from the point.
     Hit hitKnob(Vec2 point, Vec2 tolerance);
     /// The bars, the sides of the scale box and the ring.
     Hit hitLine(Vec2 point, Vec2 tolerance) { return hitPart(part_, lineAt(point, tolerance)).asLine(); }
