@@ -28,7 +28,9 @@ float LineHandle::distanceTo(Vec2 point) const {
     return offset.x * normal_.x + offset.y * normal_.y;
 }
 
-Hit LineHandle::hitTest(Vec2 point, Vec2 tolerance) { return hitIf(std::abs(distanceTo(point)) < tolerance.x); }
+Hit LineHandle::hitTest(Vec2 point, Vec2 tolerance) {
+    return hitIf(std::abs(distanceTo(point)) < tolerance.x).asLine();
+}
 
 bool LineHandle::press(Vec2 point) {
     last_ = point;
@@ -67,9 +69,13 @@ void ArrowHandle::setShape(float length, float bias) {
 
 Hit ArrowHandle::hitTest(Vec2 point, Vec2 tolerance) {
     const Vec2 at = squeeze.undo(point);
-    if (std::min((at - from()).length(), (at - to()).length()) < tolerance.x) return hitPart(part_, Part::End);
-    const bool onCentre = std::abs(at.y) < tolerance.y && isNear(at.x, geometry().centre, tolerance.x);
-    return hitPart(part_, onCentre ? Part::Centre : Part::None);
+    // How near a knob is, in the frame of the point.
+    const auto distanceOf = [&](Vec2 knob) { return (point - squeeze.apply(knob)).length(); };
+    if (std::min((at - from()).length(), (at - to()).length()) < tolerance.x)
+        return hitPart(part_, Part::End).at(std::min(distanceOf(from()), distanceOf(to())));
+    const Vec2 centre{geometry().centre, 0};
+    const bool onCentre = std::abs(at.y) < tolerance.y && isNear(at.x, centre.x, tolerance.x);
+    return hitPart(part_, onCentre ? Part::Centre : Part::None).at(distanceOf(centre));
 }
 
 bool ArrowHandle::drag(Vec2 point) {

@@ -124,7 +124,7 @@ Hit SizeBox::hitTest(Vec2 point, Vec2 tolerance) {
         edges |= grabIf(isNear(x, -half.x, tolerance.x), Left) | grabIf(isNear(x, half.x, tolerance.x), Right);
     if (std::abs(x) < half.x + tolerance.x)
         edges |= grabIf(isNear(y, -half.y, tolerance.y), Bottom) | grabIf(isNear(y, half.y, tolerance.y), Top);
-    return hitPart(grab_, edges);
+    return hitPart(grab_, edges).asLine();
 }
 
 bool SizeBox::drag(Vec2 point) {

@@ -1,6 +1,7 @@
 #include "viewer/child_list.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace qv {
 
@@ -34,13 +35,24 @@ void ChildList::drawChildren() const {
 }
 
 Hit ChildList::hitTest(Vec2 point, Vec2 tolerance) {
-    hitChild_ = nullptr;
+    // Knobs come before lines, since a knob beneath a line shows around it: the nearest knob, else the topmost line.
+    // A panel that blocks hides what lies beneath it.
+    Hit knob, line;
+    Widget *knobChild = nullptr, *lineChild = nullptr;
     for (std::size_t i = children_.size(); i-- > 0;) {
         const Hit hit = children_[i]->hitBounds(point, tolerance);
-        if (hit.widget) hitChild_ = children_[i];
-        if (hit) return hit;
+        if (!hit) continue;
+        if (hit.onLine) {
+            if (!line) std::tie(line, lineChild) = std::pair(hit, children_[i]);
+        } else if (hit.blocked) {
+            if (!knob && !line) knob = hit;
+            break;
+        } else if (!knob || hit.distance < knob.distance) {
+            std::tie(knob, knobChild) = std::pair(hit, children_[i]);
+        }
     }
-    return {};
+    hitChild_ = knob ? knobChild : lineChild;
+    return knob ? knob : line;
 }
 
 Bounds ChildList::bounds() const {

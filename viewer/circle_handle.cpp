@@ -20,7 +20,9 @@ float CircleHandle::distanceOf(Vec2 point) const {
     return std::hypot(round.x, round.y);
 }
 
-Hit CircleHandle::hitTest(Vec2 point, Vec2 tolerance) { return hitIf(isNear(distanceOf(point), radius_, tolerance.x)); }
+Hit CircleHandle::hitTest(Vec2 point, Vec2 tolerance) {
+    return hitIf(isNear(distanceOf(point), radius_, tolerance.x)).asLine();
+}
 
 bool CircleHandle::dragRadiusTo(float radius) {
     if (radius == radius_ || !std::isfinite(radius)) return false;

@@ -59,7 +59,7 @@ LightDirectionHandle::Part LightDirectionHandle::tiltedPartAt(Vec2 point, Vec2 t
 
 Hit LightDirectionHandle::hitTest(Vec2 point, Vec2 tolerance) {
     const Vec2 unscaled{point.x / scale(), point.y / scale()};
-    return hitPart(part_, tilted ? tiltedPartAt(unscaled, tolerance) : flatPartAt(unscaled, tolerance));
+    return hitPart(part_, tilted ? tiltedPartAt(unscaled, tolerance) : flatPartAt(unscaled, tolerance)).asLine();
 }
 
 float LightDirectionHandle::alongBar(Vec2 point) const {

@@ -17,20 +17,26 @@ void ObjectGroup::childChanged(Widget* /*child*/) {
     updateExtent();
 }
 
+/// The children lie over the gizmo that carries them. As everywhere, knobs come before lines: the nearer of the
+/// children's knob and the gizmo's, then the children's line, then the gizmo's.
 Hit ObjectGroup::hitTest(Vec2 point, Vec2 tolerance) {
-    if (const Hit gizmo = showsGizmo ? TransformWidget::hitTest(point, tolerance) : Hit{}) return gizmo;
     const Vec2 factors = transform().scaleFactors();
-    return hitChildren(toLocal(point), {tolerance.x / std::abs(factors.x), tolerance.y / std::abs(factors.y)});
+    Hit inside = hitChildren(toLocal(point), {tolerance.x / std::abs(factors.x), tolerance.y / std::abs(factors.y)});
+    if (inside.blocked) return inside;
+    inside.distance *= std::sqrt(std::abs(factors.x * factors.y));
+    const Hit knob = showsGizmo ? hitKnob(point, tolerance) : Hit{};
+    if (inside && !inside.onLine && !(knob && knob.distance < inside.distance)) return inside;
+    if (knob) return knob;
+    if (inside) return inside;
+    return showsGizmo ? hitLine(point, tolerance) : Hit{};
 }
 
 void ObjectGroup::draw() {
-    {
-        const GlFrame frame(drawnTranslation());
-        if (has(mode(), GizmoPart::Rotate)) frame.rotate(transform().rotation);
-        if (has(mode(), GizmoPart::Scales | GizmoPart::Aspect)) frame.scale(transform().scaleFactors());
-        children().drawChildren();
-    }
     if (showsGizmo) TransformWidget::draw();
+    const GlFrame frame(drawnTranslation());
+    if (has(mode(), GizmoPart::Rotate)) frame.rotate(transform().rotation);
+    if (has(mode(), GizmoPart::Scales | GizmoPart::Aspect)) frame.scale(transform().scaleFactors());
+    children().drawChildren();
 }
 
 }  // namespace qv

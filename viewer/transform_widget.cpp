@@ -109,22 +109,35 @@ Bounds TransformWidget::bounds() const {
 
 // ---- The pointer
 
-GizmoPart TransformWidget::partAt(Vec2 point, Vec2 tolerance) const {
-    const Vec2 offset = point - transform_.translation;
+TransformWidget::Knob TransformWidget::knobAt(Vec2 point, Vec2 tolerance) const {
     const Vec2 local = unturned(point);
+    const Vec2 knob = tolerance + Vec2::one * knobReach;
+
+    if (offers(Aspect) && isWithin(aspectHandlePosition() - local, knob)) return {Aspect, aspectHandlePosition()};
+    if (offersFreeMove() && isWithin(point - transform_.translation, knob)) return {Move, Vec2::zero};
+    const Vec2 inBox = divided(local, transform_.scaleFactors());
+    const Vec2 slack = divided(knob, transform_.scaleFactors());
+    if (offers(UniformScale) && isWithin(inBox - Vec2::one * armLength(), {std::abs(slack.x), std::abs(slack.y)}))
+        return {UniformScale, boxCorner()};
+    // The ring's diamond is drawn over the scale box, so it is found before the box's sides.
+    if (offers(Rotate) && isWithin(rotationHandlePosition() - local, knob)) return {Rotate, rotationHandlePosition()};
+    return {};
+}
+
+Hit TransformWidget::hitKnob(Vec2 point, Vec2 tolerance) {
+    const Knob knob = knobAt(point, tolerance);
+    return hitPart(part_, knob.part).at((unturned(point) - knob.centre).length());
+}
+
+GizmoPart TransformWidget::lineAt(Vec2 point, Vec2 tolerance) const {
+    const Vec2 offset = point - transform_.translation;
     const Vec2 knob = tolerance + Vec2::one * knobReach;
     const float arm = armLength();
 
-    if (offers(Aspect) && isWithin(aspectHandlePosition() - local, knob)) return Aspect;
-    if (offersFreeMove() && isWithin(offset, knob)) return Move;
-
-    const Vec2 inBox = divided(local, transform_.scaleFactors());
+    const Vec2 inBox = divided(unturned(point), transform_.scaleFactors());
     const Vec2 slack = divided(knob, transform_.scaleFactors());
-    const bool onRightSide = isNear(inBox.x, arm, std::abs(slack.x));
-    const bool onTopSide = isNear(inBox.y, arm, std::abs(slack.y));
-    if (offers(UniformScale) && onRightSide && onTopSide) return UniformScale;
-    if (offers(ScaleX) && onRightSide && inBox.y > 0 && inBox.y < arm) return ScaleX;
-    if (offers(ScaleY) && onTopSide && inBox.x > 0 && inBox.x < arm) return ScaleY;
+    if (offers(ScaleX) && isNear(inBox.x, arm, std::abs(slack.x)) && inBox.y > 0 && inBox.y < arm) return ScaleX;
+    if (offers(ScaleY) && isNear(inBox.y, arm, std::abs(slack.y)) && inBox.x > 0 && inBox.x < arm) return ScaleY;
 
     if (offers(Rotate) && isNear(offset.length(), ringRadius(), tolerance.x)) return Rotate;
     if (offers(MoveY) && isWithin(offset, {tolerance.x, arm + tolerance.y})) return MoveY;
@@ -132,7 +145,10 @@ GizmoPart TransformWidget::partAt(Vec2 point, Vec2 tolerance) const {
     return None;
 }
 
-Hit TransformWidget::hitTest(Vec2 point, Vec2 tolerance) { return hitPart(part_, partAt(point, tolerance)); }
+Hit TransformWidget::hitTest(Vec2 point, Vec2 tolerance) {
+    if (const Hit knob = hitKnob(point, tolerance)) return knob;
+    return hitLine(point, tolerance);
+}
 
 bool TransformWidget::press(Vec2 point) {
     if (part_ == None) return false;
@@ -198,10 +214,7 @@ void TransformWidget::drawTurningParts() const {
     if (offers(Scales)) drawScaleBox();
     if (offers(Aspect)) drawAspectHandle();
     if (offers(UniformScale)) drawDiamond(boxCorner(), knobReach, colourScaleBlue, outlineOf(UniformScale));
-    if (offers(Rotate)) {
-        const Vec2 axis = rotationHandleOnY ? Vec2::unitY : Vec2::unitX;
-        drawDiamond(axis * ringRadius(), knobReach, colourRotateGreen, outlineOf(Rotate));
-    }
+    if (offers(Rotate)) drawDiamond(rotationHandlePosition(), knobReach, colourRotateGreen, outlineOf(Rotate));
     if (!offers(Move))
         drawDot(Vec2::zero, dotRadius, offers(Scales | Aspect) ? colourScaleBlue : colourRotateGreen,
                 outlineOf(Aspect));
@@ -226,7 +239,8 @@ void TransformWidget::drawMoveBars() const {
     const float arm = armLength();
     if (offers(MoveX)) pen(colourMoveRed, holds(MoveX)).line({-arm, 0}, {arm, 0});
     if (offers(MoveY)) pen(colourMoveRed, holds(MoveY)).line({0, -arm}, {0, arm});
-    if (offers(Move)) drawDiamond(Vec2::zero, knobReach, colourMoveRed, part_ == Move ? colourWhite : colourBevelDark);
+    if (offers(Move))
+        drawDiamond(Vec2::zero, knobReach, colourMoveRed, looksHeld(part_ == Move) ? colourWhite : colourBevelDark);
 }
 
 }  // namespace qv

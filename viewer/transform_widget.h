@@ -65,7 +65,12 @@ public:
 
     void setScale(float scale) override;
     Vec2 toLocal(Vec2 point) const override { return inverse_.transform(point); }
+    /// Its knobs, and then its lines.
     Hit hitTest(Vec2 point, Vec2 tolerance) override;
+    /// The diamonds and the aspect handle's dot, each with its distance from the point.
+    Hit hitKnob(Vec2 point, Vec2 tolerance);
+    /// The bars, the sides of the scale box and the ring.
+    Hit hitLine(Vec2 point, Vec2 tolerance) { return hitPart(part_, lineAt(point, tolerance)).asLine(); }
     bool press(Vec2 point) override;
     bool drag(Vec2 point) override;
     bool release() override;
@@ -89,10 +94,18 @@ private:
 
     void updateMatrix();
     UiEvent::Value heldValue() const override { return int(bits(part_)); }
-    GizmoPart partAt(Vec2 point, Vec2 tolerance) const;
+    Vec2 rotationHandlePosition() const { return (rotationHandleOnY ? Vec2::unitY : Vec2::unitX) * ringRadius(); }
+    struct Knob {
+        GizmoPart part = GizmoPart::None;
+        Vec2 centre = Vec2::zero;  ///< in the frame that is moved and turned
+    };
+    Knob knobAt(Vec2 point, Vec2 tolerance) const;
+    GizmoPart lineAt(Vec2 point, Vec2 tolerance) const;
     void dragScale(GizmoTransform& transform, Vec2 point) const;
 
-    UiColour outlineOf(GizmoPart part) const { return holds(part) ? colourWhite : colourBevelDark; }
+    /// A part that the last hit test found, but that another widget then took, does not look held.
+    bool looksHeld(bool found) const { return found && (isPressed() || isHighlighted()); }
+    UiColour outlineOf(GizmoPart part) const { return looksHeld(holds(part)) ? colourWhite : colourBevelDark; }
     void drawTurningParts() const;
     void drawScaleBox() const;
     void drawAspectHandle() const;

@@ -28,13 +28,19 @@ void WaveHandle::setShape(float amplitude, float period) {
 
 void WaveHandle::updateExtent() {
     const auto [width, height] = squeeze.apply({period_, std::abs(amplitude_)});
-    setExtent({std::min(width, 0.0f), -height}, {std::abs(width), 2 * height});
+    Bounds extent{std::min(width, 0.0f), std::max(width, 0.0f), -height, height};
+    // The marker can be taken as far as it reaches, past the end of the wave too.
+    const Vec2 reach = squeeze.factors() * markerReach;
+    extent.include(Vec2{width, 0} - reach);
+    extent.include(Vec2{width, 0} + reach);
+    setExtent(extent);
 }
 
 Hit WaveHandle::hitTest(Vec2 point, Vec2 tolerance) {
     const Vec2 at = squeeze.undo(point);
-    if ((at - Vec2{period_, 0}).length() < markerReach) return setPart(Part::Marker);
-    return setPart(isNear(amplitude_ * unitWave(at.x, period_), at.y, tolerance.y) ? Part::Curve : Part::None);
+    const Vec2 marker{period_, 0};
+    if ((at - marker).length() < markerReach) return setPart(Part::Marker).at((point - squeeze.apply(marker)).length());
+    return setPart(isNear(amplitude_ * unitWave(at.x, period_), at.y, tolerance.y) ? Part::Curve : Part::None).asLine();
 }
 
 bool WaveHandle::drag(Vec2 point) {

@@ -19,8 +19,15 @@ class Widget;
 struct Hit {
     Widget* widget = nullptr;
     bool blocked = false;
+    /// Found on a thin line or ring. A knob beneath it shows around the line, so the search goes on for one.
+    bool onLine = false;
+    /// From the pointer to the centre of the knob that was found, in the frame of the point. Of two knobs under the
+    /// pointer the nearer is taken, and of two as near the topmost.
+    float distance = 0;
 
     explicit operator bool() const { return widget || blocked; }
+    Hit asLine() const { return {.widget = widget, .blocked = blocked, .onLine = widget != nullptr}; }
+    Hit at(float knobDistance) const { return {.widget = widget, .blocked = blocked, .distance = knobDistance}; }
 };
 
 /// The point is taken, but no widget wants the event.

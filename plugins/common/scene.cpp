@@ -21,9 +21,9 @@ Place Place::labelledGizmo(std::string_view name, std::string_view label, const 
     return inside;
 }
 
-Place Place::turned(std::string_view name, float degrees, Ring ring) const {
+Place Place::turned(std::string_view name, float degrees) const {
     ObjectGroup& group = add<TransformControl>(name, TransformBinding{}, GizmoPart::Rotate).group();
-    group.showsGizmo = ring == Ring::Shown;
+    group.showsGizmo = false;
     group.setTransform({.rotation = degrees});
     return {viewer_, group};
 }

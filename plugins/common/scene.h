@@ -26,16 +26,14 @@ struct BeamBinding {
 /// A frame that handles are put into. Later ones are drawn over earlier ones, and hit first.
 class Place {
 public:
-    enum class Ring { Hidden, Shown };
-
     Place(Viewer& viewer, ObjectGroup& group) : viewer_(viewer), group_(group) {}
 
     /// Has the handles of the parameters it is given. Returns its inside, which follows them.
     Place gizmo(std::string_view name, const TransformBinding& params) const;
     /// A gizmo that writes `label` beside its centre.
     Place labelledGizmo(std::string_view name, std::string_view label, const TransformBinding& params) const;
-    /// A frame turned anticlockwise by a fixed angle. Its rotation ring, if shown, is bound to nothing.
-    Place turned(std::string_view name, float degrees, Ring ring = Ring::Hidden) const;
+    /// A frame turned anticlockwise by a fixed angle, with no handle of its own.
+    Place turned(std::string_view name, float degrees) const;
     /// A frame that the parameters move, turn and scale as a gizmo would, but with no handle of its own: for handles
     /// whose feature is carried along by parameters that the Viewer does not edit.
     Place carriedBy(std::string_view name, const TransformBinding& params) const;

@@ -96,6 +96,39 @@ TEST(Widgets, APanelEnclosesItsChildrenAndBlocksWhenOpaque) {
     EXPECT_TRUE(left.value());
 }
 
+TEST(Widgets, AKnobBeneathALineIsTakenFirstAndThenTheNearerKnob) {
+    Container root;
+    Button knob({45, -5}, {10, 10});
+    BoxPanel panel("panel");
+    Button corner({40, -10}, {2, 2}), otherCorner({58, 8}, {2, 2});
+    CircleHandle ring("ring", 50);
+    root.addChild(&knob);
+    root.addChild(&panel);
+    root.addChild(&ring);
+    corner.attachTo(&panel);
+    otherCorner.attachTo(&panel);
+
+    // The opaque panel hides the knob, but not the ring over it.
+    drag(root, {50, 0}, {52, 0});
+    EXPECT_EQ(ring.radius(), 52);
+    EXPECT_FALSE(knob.value());
+    panel.visible = false;
+    drag(root, {52, 0}, {53, 0});
+    EXPECT_TRUE(knob.value());
+    EXPECT_EQ(ring.radius(), 52);
+
+    // Two centre diamonds, 6 apart: each takes the points nearer to it than to the other.
+    ObjectGroup below("below", GizmoPart::Move), above("above", GizmoPart::Move);
+    Container twoGizmos;
+    twoGizmos.addChild(&below);
+    twoGizmos.addChild(&above);
+    below.setTransform({.translation = {6, 0}});
+    drag(twoGizmos, {4, 0}, {4, 10});
+    EXPECT_EQ(below.transform().translation, (Vec2{6, 10}));
+    drag(twoGizmos, {2, 0}, {2, -10});
+    EXPECT_EQ(above.transform().translation, (Vec2{0, -10}));
+}
+
 TEST(Widgets, AGroupScalesPointsAndTolerances) {
     Container root;
     ObjectGroup group("group", GizmoPart::Move | GizmoPart::UniformScale);

@@ -124,7 +124,7 @@ public:
         scene.floating().gizmo("xfm1", {.position = Centre}).circle("circle2", {.radius = RadialLength});
         scene.centred()
             .gizmo("xfm3", {.rotation = RayDirection})
-            .turned("xfm4", 90, Place::Ring::Shown)
+            .turned("xfm4", 90)
             .arrow("arrow5", {.length = DirectionalLength, .bias = Bias});
         scene.addSourceTab(SourceCrops);
         scene.addMatteTab(Matte, MatteCrops);

@@ -201,5 +201,36 @@ TEST(Shafts, EachModeHasItsOwnHandles) {
     }
 }
 
+TEST(Shafts, DirectionalRaysHaveOneRotationDiamondAsSmearHas) {
+    // The ring's diamond sits a quarter turn on from the rotation, where the arrow's frame would put a second one.
+    // Outlines are the only pixels of their colour over a grey picture.
+    const HostColour outline = argb(255, 26, 26, 26);
+    constexpr float ringRadius = 64 * 0.6f, diagonal = 0.70710678f;
+    struct Effect {
+        const char* name;
+        Settings settings;
+        int viewer;
+    };
+    for (const Effect& effect : {Effect{"Q_Shafts", {"Mode=Directional Rays", "Direction=45"}, 55},
+                                 Effect{"Q_Smear", {"Mode=Directional Blur", "Rotation=45"}, 44}}) {
+        SCOPED_TRACE(effect.name);
+        Rig rig(effect.name, Picture({500, 250}, grey(128)), effect.settings);
+        standin::EffectWindow window(rig.instance);
+        const Picture panel = window.picture();
+        const HostRect frame = window.frameOf(effect.viewer);
+        const auto outlinesNear = [&](float dx) {
+            const int x = frame.left + 127 + toInt(dx * ringRadius * diagonal);
+            const int y = frame.top + 78 - toInt(ringRadius * diagonal);
+            int count = 0;
+            for (int v = y - 8; v <= y + 8; ++v) {
+                for (int u = x - 8; u <= x + 8; ++u) count += panel.at(u, v) == outline;
+            }
+            return count;
+        };
+        EXPECT_GT(outlinesNear(1), 10) << "at 45 degrees";
+        EXPECT_EQ(outlinesNear(-1), 0) << "at 135 degrees";
+    }
+}
+
 }  // namespace
 }  // namespace qv::test

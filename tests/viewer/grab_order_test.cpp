@@ -1,0 +1,125 @@
+// Which handle a press takes where handles overlap: the one that shows under the pointer.
+#include "standin/effect_window.h"
+#include "tests/support/rig.h"
+
+namespace qv::test {
+namespace {
+
+using standin::EffectWindow;
+using standin::Position;
+
+/// On the built-in clip, in the pixels of the panel's picture, as `qhost panel` takes them. The Viewer's picture is
+/// 250 pixels wide for the layer's 960, and its centre, where a point at 50 % sits, is at 157,148.
+constexpr Position centre{157, 148};
+
+Position fromCentre(int x, int y) { return {centre.x + x, centre.y - y}; }
+
+double number(const Rig& rig, int index) { return std::get<Fixed>(rig.instance.value(index)) / double(fixedOne); }
+standin::FixedPoint point(const Rig& rig, int index) {
+    return std::get<standin::FixedPoint>(rig.instance.value(index));
+}
+double pointX(const Rig& rig, int index) { return point(rig, index).x / double(fixedOne); }
+
+/// The names that the bar at the foot of the Viewer shows, as a picture: the 15 rows below the picture's 141.
+Picture bottomBar(const EffectWindow& window, int viewerParam) {
+    const HostRect frame = window.frameOf(viewerParam);
+    const Picture all = window.picture();
+    return pictureOf({frame.right - frame.left, 15}, [&](int x, int y) { return all.at(frame.left + x, 218 + y); });
+}
+
+/// The bar at the foot when the pointer has come to `at`, in a new window.
+Picture labelAt(Rig& rig, int viewerParam, Position at) {
+    EffectWindow window(rig.instance);
+    window.hover(at);
+    return bottomBar(window, viewerParam);
+}
+
+TEST(GrabOrder, TheLensCentreTakesThePressAcrossTheLightDial) {
+    // The warps with a surface: their dial lies on the picture's centre, and so does the lens at its default.
+    struct Warp {
+        const char* name;
+        int position, direction, elevation, viewer;
+    };
+    for (const Warp& warp : {Warp{"Q_Fisheye", 3, 11, 12, 41}, Warp{"Q_Ripple", 3, 15, 16, 45}}) {
+        SCOPED_TRACE(warp.name);
+        Rig dark(warp.name, standin::builtInClip());
+        Rig lit(warp.name, standin::builtInClip(), {"Lighting=on"});
+        EXPECT_TRUE(samePicture(labelAt(lit, warp.viewer, centre), labelAt(dark, warp.viewer, centre)));
+        for (Rig* rig : {&dark, &lit}) {
+            EffectWindow window(rig->instance);
+            EXPECT_EQ(window.drag(centre, fromCentre(20, 0)), std::set<int>{warp.position});
+        }
+        EXPECT_EQ(point(lit, warp.position), point(dark, warp.position));
+        EXPECT_EQ(number(lit, warp.direction), 45);
+        EXPECT_EQ(number(lit, warp.elevation), 45);
+    }
+}
+
+TEST(GrabOrder, TheWavePeriodMarkerTakesThePressOverTheLensGizmo) {
+    enum Param { Position = 3, Amount = 5, Wavelength, Rotation = 9, ViewerControl = 45 };
+    // Layer pixels to the Viewer's, as a move of the lens centre shows them.
+    Rig lens("Q_Ripple", standin::builtInClip());
+    const double layerPerPixel = [&] {
+        EffectWindow window(lens.instance);
+        window.drag(centre, fromCentre(20, 0));
+        return (pointX(lens, Position) - 480) / 20;
+    }();
+
+    struct Case {
+        const char* where;
+        Settings settings;
+        standin::Position from, to;
+        double along;  ///< the pointer's distance from the lens centre along the wave, where it ends
+    };
+    // Wavelength 25 puts the marker 6.5 pixels right of the centre, over its diamond and the move bar. Wavelength 150
+    // at Rotation -30 puts it on the rotation ring.
+    const Case cases[] = {
+        {"on the move bar", {}, fromCentre(7, 0), fromCentre(33, 0), 33},
+        {"on the ring", {"Rotation=-30", "Wavelength=150"}, fromCentre(34, 20), fromCentre(43, 25), 49.74},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        Rig rig("Q_Ripple", standin::builtInClip(), c.settings);
+        const double rotation = number(rig, Rotation);
+        EffectWindow window(rig.instance);
+        EXPECT_EQ(window.drag(c.from, c.to), (std::set<int>{Amount, Wavelength}));
+        EXPECT_EQ(number(rig, Rotation), rotation);
+        // The marker follows the pointer: the period is its distance along the wave.
+        EXPECT_NEAR(number(rig, Wavelength), c.along * layerPerPixel, layerPerPixel);
+    }
+    Rig rig("Q_Ripple", standin::builtInClip());
+    const Picture onMarkerAndGizmo = labelAt(rig, ViewerControl, fromCentre(7, 0));
+    EXPECT_TRUE(samePicture(onMarkerAndGizmo, labelAt(rig, ViewerControl, fromCentre(10, 6)))) << "the marker alone";
+    EXPECT_FALSE(samePicture(onMarkerAndGizmo, labelAt(rig, ViewerControl, centre))) << "the lens centre";
+}
+
+TEST(GrabOrder, TheBeamBarTakesThePressOverTheLightsMoveBar) {
+    enum Param { Position = 3, Rotation, Elevation, ViewerControl = 26 };
+    Rig rig("Q_Spotlight", standin::builtInClip());
+    {
+        EffectWindow window(rig.instance);
+        EXPECT_EQ(window.drag(fromCentre(30, 0), fromCentre(40, 0)), (std::set<int>{Rotation, Elevation}));
+    }
+    // The bar's 150 pixels on the screen are 180 degrees, and a move towards its right end lowers its angle.
+    EXPECT_NEAR(number(rig, Rotation), 270 - 10 * 180.0 / 150, 1e-3);
+    EXPECT_EQ(number(rig, Elevation), 0);
+    EXPECT_EQ(pointX(rig, Position), 480);
+
+    Rig fresh("Q_Spotlight", standin::builtInClip());
+    const Picture onBothBars = labelAt(fresh, ViewerControl, fromCentre(30, 0));
+    EXPECT_TRUE(samePicture(onBothBars, labelAt(fresh, ViewerControl, fromCentre(60, 0)))) << "the beam bar alone";
+    EXPECT_FALSE(samePicture(onBothBars, labelAt(fresh, ViewerControl, fromCentre(0, 30)))) << "the move bar alone";
+}
+
+TEST(GrabOrder, TheBoxCentreTakesThePressInsideASmallBox) {
+    enum Param { BoxPosition = 4, BoxXSize, BoxYSize };
+    // A box 5 pixels wide: its sides lie over the centre diamond.
+    Rig rig("Q_Steady", standin::builtInClip(), {"Box X Size=20", "Box Y Size=20"});
+    EffectWindow window(rig.instance);
+    EXPECT_EQ(window.drag(fromCentre(2, 0), fromCentre(12, -10)), std::set<int>{BoxPosition});
+    EXPECT_EQ(number(rig, BoxXSize), 20);
+    EXPECT_NEAR(pointX(rig, BoxPosition), 480 + 10 * 960 / 250.0, 1e-3);
+}
+
+}  // namespace
+}  // namespace qv::test
