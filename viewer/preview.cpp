@@ -49,9 +49,9 @@ struct AxisSampler {
 
     /// A stored index, `Axis::outside` or `unrendered`.
     int indexFor(int position) const {
-        const int coordinate = toInt(float(position) / scale + 0.5f);
         // Rounding may step just past an enlarged frame, and that counts as part of the last pixel's area.
-        return rendered.contains(std::min(coordinate, axis.size - 1)) ? axis.resolve(coordinate) : unrendered;
+        const int coordinate = std::min(toInt(float(position) / scale + 0.5f), axis.origin + axis.size - 1);
+        return rendered.contains(coordinate) ? axis.resolve(coordinate) : unrendered;
     }
 };
 
