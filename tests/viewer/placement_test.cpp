@@ -1,4 +1,7 @@
-// Handles and previews in the stand-in's effect window: each shows, or sits on, the pixels of what it stands for.
+// Handles over the preview, through the stand-in's effect window: each sits on the pixels that show its value.
+#include <cmath>
+
+#include "imaging/vector.h"
 #include "standin/effect_window.h"
 #include "tests/support/rig.h"
 
@@ -7,6 +10,84 @@ namespace {
 
 using standin::EffectWindow;
 using standin::Position;
+
+struct Frame {
+    const char* name;
+    Size size;
+    PixelAspectRatio aspect{1, 1};
+};
+
+const Frame frames[] = {{"the built-in clip's size", {960, 540}},
+                        {"tall", {300, 1000}},
+                        {"wide", {1000, 200}},
+                        {"tiny", {80, 45}},
+                        {"anamorphic", {720, 486}, {9, 10}},
+                        {"stretched", {960, 540}, {2, 1}}};
+
+/// Where the window shows the output's preview, which is all of one grey.
+struct PreviewArea {
+    explicit PreviewArea(const Picture& window) {
+        for (int y = 0; y < window.size().height; ++y) {
+            for (int x = 0; x < window.size().width; ++x) {
+                if (window.at(x, y) != grey(128)) continue;
+                first = {std::min(first.x, x), std::min(first.y, y)};
+                last = {std::max(last.x, x), std::max(last.y, y)};
+            }
+        }
+    }
+
+    /// Pixel u of the frame is shown on preview pixel u x scale, from the centre of the first one.
+    Vec2 pointAt(Vec2 layer, Size frame) const {
+        return {float(first.x) + layer.x * float(last.x - first.x + 1) / float(frame.width),
+                float(first.y) + layer.y * float(last.y - first.y + 1) / float(frame.height)};
+    }
+
+    Position first{1 << 20, 1 << 20}, last{-1, -1};
+};
+
+/// The middle of the dark outline of the diamond at the gizmo's centre, found inside the preview near `near`.
+Vec2 centreDiamondNear(const Picture& window, const PreviewArea& preview, Vec2 near) {
+    Position first{1 << 20, 1 << 20}, last{-1, -1};
+    for (int y = std::max(int(near.y) - 12, preview.first.y); y <= std::min(int(near.y) + 12, preview.last.y); ++y) {
+        for (int x = std::max(int(near.x) - 12, preview.first.x); x <= std::min(int(near.x) + 12, preview.last.x);
+             ++x) {
+            const HostColour c = window.at(x, y);
+            if (std::max({c.red, c.green, c.blue}) > 40) continue;
+            first = {std::min(first.x, x), std::min(first.y, y)};
+            last = {std::max(last.x, x), std::max(last.y, y)};
+        }
+    }
+    return Vec2{float(first.x + last.x), float(first.y + last.y)} * 0.5f;
+}
+
+Position nearest(Vec2 point) { return {int(std::lround(point.x)), int(std::lround(point.y))}; }
+
+TEST(PointHandles, SitOnThePixelsOfTheirPointAndDropWhereTheyAreLetGo) {
+    constexpr int PositionParam = 3;
+    for (const Frame& frame : frames) {
+        SCOPED_TRACE(frame.name);
+        const Vec2 point{std::round(0.8f * float(frame.size.width)), std::round(0.8f * float(frame.size.height))};
+        Rig rig("Q_Affine", Picture(frame.size, grey(128)));
+        rig.instance.options.pixelAspect = frame.aspect;
+        rig.set({"Position=" + std::to_string(int(point.x)) + "," + std::to_string(int(point.y))});
+        EffectWindow window(rig.instance);
+
+        const Picture shown = window.picture();
+        const PreviewArea preview(shown);
+        const Vec2 expected = preview.pointAt(point, frame.size);
+        const Vec2 drawn = centreDiamondNear(shown, preview, expected);
+        EXPECT_NEAR(drawn.x, expected.x, 0.5);
+        EXPECT_NEAR(drawn.y, expected.y, 0.5);
+
+        // Taken at its picture and let go 40 and 30 preview pixels up and to the left of it.
+        const Position from = nearest(expected);
+        EXPECT_EQ(window.drag(from, {from.x - 40, from.y - 30}), std::set<int>{PositionParam});
+        const auto [x, y] = std::get<standin::FixedPoint>(rig.instance.value(PositionParam));
+        const Vec2 scale = preview.pointAt(Vec2::one, frame.size) - preview.pointAt(Vec2::zero, frame.size);
+        EXPECT_NEAR(x / double(fixedOne), point.x - 40 / scale.x, 0.01);
+        EXPECT_NEAR(y / double(fixedOne), point.y - 30 / scale.y, 0.01);
+    }
+}
 
 TEST(Previews, OfASmallFrameKeepItsLastColumnAndRow) {
     constexpr int viewerControl = 25;
