@@ -27,8 +27,10 @@ float CropControl::edgeAt(int index, Along along, double unbound) const {
     return float(start + (index ? viewer().paramValue(index) : unbound) * span / 100);
 }
 
+// An edge that the drag has not moved keeps its value: from its coordinate, 60 could come back as 59.99999.
 void CropControl::pushToParams() {
     forEachHeldEdge([&](int index, float coordinate, Along along) {
+        if (coordinate == edgeAt(index, along, 0)) return;
         const auto [start, span] = side(along);
         setParamValue(index, std::clamp((coordinate - start) / span * 100, 0.0f, 100.0f));
     });

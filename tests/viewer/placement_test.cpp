@@ -113,5 +113,51 @@ TEST(Previews, OfASmallFrameKeepItsLastColumnAndRow) {
     }
 }
 
+/// The column of the left crop line and the row of the top one, where they cross near `near`.
+Position cropCorner(const Picture& window, Position near) {
+    const auto isColour = [](HostColour c, int red, int green, int blue) {
+        return std::abs(c.red - red) <= 2 && std::abs(c.green - green) <= 2 && std::abs(c.blue - blue) <= 2;
+    };
+    Position corner = near;
+    int most = 0;
+    for (int x = near.x - 10; x <= near.x + 10; ++x) {
+        int count = 0;
+        for (int y = near.y - 30; y <= near.y + 30; ++y) count += isColour(window.at(x, y), 230, 230, 26);
+        if (count > most) std::tie(most, corner.x) = std::tuple(count, x);
+    }
+    most = 0;
+    for (int y = near.y - 10; y <= near.y + 10; ++y) {
+        int count = 0;
+        for (int x = near.x - 30; x <= near.x + 30; ++x) count += isColour(window.at(x, y), 255, 128, 51);
+        if (count > most) std::tie(most, corner.y) = std::tuple(count, y);
+    }
+    return corner;
+}
+
+TEST(CropLines, ACornerDragLeavesTheEdgeThatItDidNotMoveAsItWas) {
+    enum Param { Left = 49, Top = 52 };
+    // A matte of twice the output's size, whose corner at 30 and 60 % lies near (56, 120) on its tab.
+    Rig rig("Q_Shafts", Picture({960, 540}, grey(128)), {"Matte Crops/Left=30", "Matte Crops/Top=60"});
+    rig.setLayer("Matte", noisePicture({1920, 1080}));
+    EffectWindow window(rig.instance);
+    window.click({230, 69});
+    const auto value = [&](int index) { return std::get<Fixed>(rig.instance.value(index)); };
+
+    const Position corner = cropCorner(window.picture(), {56, 120});
+    EXPECT_EQ(window.drag(corner, {corner.x + 5, corner.y + 5}), (std::set<int>{Left, Top})) << "both are held";
+    rig.set({"Matte Crops/Left=30", "Matte Crops/Top=60"});
+    window.showFrame(0);
+
+    const std::tuple<int, int, int, Fixed> drags[] = {{20, 0, Left, 60 * fixedOne}, {0, 20, Top, 30 * fixedOne}};
+    for (const auto& [dx, dy, moved, kept] : drags) {
+        const Fixed before = value(moved);
+        EXPECT_EQ(window.drag(corner, {corner.x + dx, corner.y + dy}), std::set<int>{moved});
+        EXPECT_NE(value(moved), before);
+        EXPECT_EQ(value(moved == Left ? Top : Left), kept);
+        rig.set({"Matte Crops/Left=30", "Matte Crops/Top=60"});
+        window.showFrame(0);
+    }
+}
+
 }  // namespace
 }  // namespace qv::test
