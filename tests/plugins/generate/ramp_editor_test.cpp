@@ -111,6 +111,24 @@ TEST_F(RampEditor, AKeyMadeAtOneKeyframeHoldsAtTheOthers) {
     EXPECT_EQ(rig.render(10).at(250, 0), grey(0));
 }
 
+TEST_F(RampEditor, AKeyDraggedOntoAnEndLeavesThatInSightAndInReachAndItsOwnLabelInTheStrip) {
+    show(with(blackToWhite, {{2, {0.3f, 1, 0, 0, 1}}}));
+    window.drag(onBar(0.3, track), inEditor(0, track));
+    ASSERT_EQ(keysOf(rig.instance).at(2)[0], 1 / 1024.0f) << "as near the start as a key can be";
+
+    // Beside the strip, left of its frame at 11, is only the editor's grey: the label "1" lies inside.
+    for (int height = 145; height < 175; ++height) {
+        for (int x = 3; x < 11; ++x) ASSERT_EQ(shown(inEditor(x, height)), grey(153)) << x << ' ' << height;
+    }
+    // The black start key shows beyond the ramp, on the outer half of its marker, and is taken there.
+    EXPECT_EQ(shown(inEditor(9, track + 3)), grey(0));
+    window.click(inEditor(8, track));
+    slide(1, 1);
+    slide(2, 1);
+    EXPECT_EQ(keysOf(rig.instance).at(0), (std::array<float, 5>{0, 1, 0, 0, 1}));
+    EXPECT_EQ(keysOf(rig.instance).at(2), (std::array<float, 5>{1 / 1024.0f, 1, 0, 0, 1}));
+}
+
 /// Over a frame of 496 x 248, whose preview of 248 x 124 is half its size.
 TEST(RampViewer, EachTypeHasItsOwnHandles) {
     Rig rig{"Q_Ramp", Picture({496, 248}), {"Start=200,120", "Stop=400,200", "Radius=100", "Number of Sides=3"}};
