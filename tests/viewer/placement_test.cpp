@@ -113,6 +113,25 @@ TEST(Previews, OfASmallFrameKeepItsLastColumnAndRow) {
     }
 }
 
+TEST(SizeBoxes, MeasureTheirWidthInTheFramesPixelsAcrossAndTheirHeightDown) {
+    enum Param { BoxPosition = 4, XSize, YSize };
+    // Pixels twice as wide as they are high: the preview is 250 x 70 for a frame of 960 x 540.
+    Rig rig("Q_Steady", Picture({960, 540}, grey(128)), {"Box Position=480,270"});
+    rig.instance.options.pixelAspect = {2, 1};
+    EffectWindow window(rig.instance);
+    const PreviewArea preview(window.picture());
+    const Vec2 centre = preview.pointAt({480, 270}, {960, 540});
+    const Vec2 scale = preview.pointAt(Vec2::one, {960, 540}) - preview.pointAt(Vec2::zero, {960, 540});
+
+    // The box is 250 x 250 of the frame's pixels, so its right side lies 125 of them right of its centre.
+    const Position side = nearest(centre + Vec2{125 * scale.x, 10});
+    // Both sizes are written at every step, the unmoved one as it was.
+    EXPECT_EQ(window.drag(side, {side.x + 10, side.y}), (std::set<int>{XSize, YSize}));
+    const auto value = [&](int index) { return std::get<Fixed>(rig.instance.value(index)) / double(fixedOne); };
+    EXPECT_NEAR(value(XSize), 2 * (float(side.x + 10) - centre.x) / scale.x, 0.01);
+    EXPECT_EQ(value(YSize), 250);
+}
+
 /// The column of the left crop line and the row of the top one, where they cross near `near`.
 Position cropCorner(const Picture& window, Position near) {
     const auto isColour = [](HostColour c, int red, int green, int blue) {
