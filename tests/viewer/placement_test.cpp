@@ -113,6 +113,23 @@ TEST(Previews, OfASmallFrameKeepItsLastColumnAndRow) {
     }
 }
 
+TEST(CentredHandles, AreCentredOnThePicture) {
+    constexpr int radius = 4;
+    // A preview of 60 x 200, a fifth of the frame, whose centre lies 30 and 100 pixels from its first pixel.
+    Rig rig("Q_Soften", Picture({300, 1000}, grey(128)), {"Radius=100"});
+    EffectWindow window(rig.instance);
+    const Vec2 centre = PreviewArea(window.picture()).pointAt({150, 500}, {300, 1000});
+    const auto value = [&](int index) { return std::get<Fixed>(rig.instance.value(index)) / double(fixedOne); };
+    // From the circle's right side 10 further out, and from its top 5 further in.
+    const std::pair<Vec2, Vec2> drags[] = {{{20, 0}, {30, 0}}, {{0, -20}, {0, -15}}};
+    for (const auto& [from, to] : drags) {
+        EXPECT_EQ(window.drag(nearest(centre + from), nearest(centre + to)), std::set<int>{radius});
+        EXPECT_NEAR(value(radius), std::hypot(to.x, to.y) / 0.2, 0.01);
+        rig.set({"Radius=100"});
+        window.showFrame(0);
+    }
+}
+
 TEST(SizeBoxes, MeasureTheirWidthInTheFramesPixelsAcrossAndTheirHeightDown) {
     enum Param { BoxPosition = 4, XSize, YSize };
     // Pixels twice as wide as they are high: the preview is 250 x 70 for a frame of 960 x 540.
