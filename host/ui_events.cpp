@@ -31,18 +31,15 @@ void drawBanner(const InData& in, const EventRecord& event) {
 }
 
 /// A tabbed Viewer is as large as its preview, with a border of one pixel and its two bars, and as wide as its tabs.
-void layoutViewer(Viewer& viewer, Rect frame, const InData& in) {
-    float scale = 1;
+/// Its scale is that of its preview, which it takes when the preview is made.
+void layoutViewer(Viewer& viewer, Rect frame) {
     if (viewer.isTabbed()) {
         const int width = viewer.tabbedWidth();
         frame = {Interval{0, width}.shifted(centredIn(frame.x, width)),
                  Interval{0, viewer.tabbedHeight()}.shifted(frame.y.first)};
-        // Of the preview with its border, which the tabs do not widen.
-        scale = float(viewer.previewWidth() + 2) / float(std::max(in.width, 1));
     }
     viewer.setWindowRect(frame);
     viewer.setViewMatrix(Matrix4::identity);
-    viewer.setScale(scale);
 }
 
 /// The Viewer of the event's parameter, laid out and holding the event's records; null when there is none.
@@ -51,7 +48,7 @@ Viewer* preparedViewer(const HostCall& call, EventRecord& event) {
     Viewer* viewer = record ? record->viewerForParam(call.in, event.paramIndex) : nullptr;
     if (!viewer) return nullptr;
     viewer->setHostRecords(call, &event);
-    layoutViewer(*viewer, frameOf(event), call.in);
+    layoutViewer(*viewer, frameOf(event));
     return viewer;
 }
 
@@ -82,7 +79,8 @@ void routePointerEvent(const HostCall& call, EventRecord& event, UiEventKind kin
 
     const Rect& frame = viewer->windowRect();
     viewer->enableTabBar(viewer->isTabbed() && y - frame.y.first < Viewer::barHeight);
-    if (viewer->deliverEvent(UiEvent(kind, Vec2{float(x - frame.x.first), float(frame.y.end - y)}))) {
+    // The Viewer's rows count up from its bottom row, which is the last row of its frame.
+    if (viewer->deliverEvent(UiEvent(kind, Vec2{float(x - frame.x.first), float(frame.y.end - 1 - y)}))) {
         if (kind == UiEventKind::ButtonUp) viewer->refreshControls();
         viewer->draw();
     }

@@ -11,36 +11,46 @@ namespace qv {
 template <class Visit>
 void CropControl::forEachHeldEdge(Visit visit) const {
     const Bounds& rect = handle_.rect();
-    const auto [x0, y0] = frameCorner_;
-    if (has(handle_.grab(), BoxGrab::Left)) visit(params_.left, (rect.xMin - x0) / frameSize_.x);
-    if (has(handle_.grab(), BoxGrab::Bottom)) visit(params_.bottom, (rect.yMin - y0) / frameSize_.y);
-    if (has(handle_.grab(), BoxGrab::Right)) visit(params_.right, (rect.xMax - x0) / frameSize_.x);
-    if (has(handle_.grab(), BoxGrab::Top)) visit(params_.top, (rect.yMax - y0) / frameSize_.y);
+    if (has(handle_.grab(), BoxGrab::Left)) visit(params_.left, rect.xMin, Along::Across);
+    if (has(handle_.grab(), BoxGrab::Bottom)) visit(params_.bottom, rect.yMin, Along::Down);
+    if (has(handle_.grab(), BoxGrab::Right)) visit(params_.right, rect.xMax, Along::Across);
+    if (has(handle_.grab(), BoxGrab::Top)) visit(params_.top, rect.yMax, Along::Down);
 }
 
+CropControl::Side CropControl::side(Along along) const {
+    return along == Along::Across ? Side{frameCorner_.x, frameSize_.x} : Side{frameCorner_.y, frameSize_.y};
+}
+
+float CropControl::edgeAt(int index, Along along, double unbound) const {
+    // Percent of the side in double, as the host's values are read, and only then a coordinate in float.
+    const auto [start, span] = side(along);
+    return float(start + (index ? viewer().paramValue(index) : unbound) * span / 100);
+}
+
+// An edge that the drag has not moved keeps its value: from its coordinate, 60 could come back as 59.99999.
 void CropControl::pushToParams() {
-    forEachHeldEdge([&](int index, float share) { setParamValue(index, std::clamp(share * 100, 0.0f, 100.0f)); });
+    forEachHeldEdge([&](int index, float coordinate, Along along) {
+        if (coordinate == edgeAt(index, along, 0)) return;
+        const auto [start, span] = side(along);
+        setParamValue(index, std::clamp((coordinate - start) / span * 100, 0.0f, 100.0f));
+    });
 }
 
 void CropControl::pullFromParams() {
     // A layer of another size than the output's has a picture of its own size, centred where the preview put it.
+    // The lines at 0 and 100 % lie on the picture's outermost pixels.
     const PreviewImage* picture = viewer().previewForTab(tab_);
-    const Bounds frame = picture ? picture->frameArea : Bounds{0, viewer().size().x, 0, viewer().size().y};
-    frameCorner_ = frame.lower();
-    frameSize_ = frame.upper() - frame.lower() - Vec2::one;
-    const auto [x0, y0] = frameCorner_;
-    const auto [width, height] = frameSize_;
-    handle_.setCrop({x0, x0 + width, y0, y0 + height});
-    // Percent of the side in double, as the host's values are read, and only then a coordinate in float.
-    const auto edge = [&](int index, float start, float side, double unbound) {
-        return float(start + (index ? viewer().paramValue(index) : unbound) * side / 100);
-    };
-    handle_.setRect({edge(params_.left, x0, width, 0), edge(params_.right, x0, width, 100),
-                     edge(params_.bottom, y0, height, 0), edge(params_.top, y0, height, 100)});
+    const Vec2 size = viewer().size();
+    const Bounds pixels = picture ? picture->framePixels : Bounds{0, size.x - 1, 0, size.y - 1};
+    frameCorner_ = pixels.lower();
+    frameSize_ = pixels.upper() - pixels.lower();
+    handle_.setCrop(pixels);
+    handle_.setRect({edgeAt(params_.left, Along::Across, 0), edgeAt(params_.right, Along::Across, 100),
+                     edgeAt(params_.bottom, Along::Down, 0), edgeAt(params_.top, Along::Down, 100)});
 }
 
 void CropControl::drawLabels() {
-    forEachHeldEdge([&](int index, float) { drawParamName(index); });
+    forEachHeldEdge([&](int index, float, Along) { drawParamName(index); });
 }
 
 // ---- Circle
@@ -167,14 +177,15 @@ void WaveControl::drawLabels() {
 
 // ---- Size
 
+// A box's width is measured in the layer's horizontal pixels.
 void SizeControl::pushToParams() {
-    setScaledParamValue(params_.width, handle_.sides().x);
+    setScaledParamValue(params_.width, handle_.sides().x, ParamAccess::Along::Across);
     setScaledParamValue(params_.height, handle_.sides().y);
 }
 
 void SizeControl::pullFromParams() {
-    handle_.setSides(
-        {scaledParamValue(params_.width, handle_.sides().x), scaledParamValue(params_.height, handle_.sides().y)});
+    handle_.setSides({scaledParamValue(params_.width, handle_.sides().x, ParamAccess::Along::Across),
+                      scaledParamValue(params_.height, handle_.sides().y)});
 }
 
 void SizeControl::drawLabels() {

@@ -28,9 +28,18 @@ public:
     void drawLabels() override;
 
 private:
-    /// `visit(parameter, its edge's share of the frame)` for each edge that is held.
+    using Along = ParamAccess::Along;
+    /// Where a side of the picture starts, and how far it is to its last pixel.
+    struct Side {
+        float start, span;
+    };
+    Side side(Along along) const;
+
+    /// `visit(parameter, its edge's coordinate, the axis along which it moves)` for each edge that is held.
     template <class Visit>
     void forEachHeldEdge(Visit visit) const;
+    /// Where the parameter's percentage puts its edge; `unbound` stands in for index 0.
+    float edgeAt(int index, Along along, double unbound) const;
 
     int tab_;
     /// Of the picture's first pixel and from there to its last, in the preview's pixels.

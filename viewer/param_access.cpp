@@ -33,14 +33,14 @@ void ParamAccess::setParamValue(int index, double value) const {
 }
 
 // A dragged length is converted in float, as the handles measure it; 16.16 then holds the result exactly.
-void ParamAccess::setScaledParamValue(int index, float value) const {
-    const bool moved = value != float(scaledParamValue(index));
-    setParamValue(index, moved ? double(value / scale_ * pixelAspect_) : paramValue(index));
+void ParamAccess::setScaledParamValue(int index, float value, Along along) const {
+    const bool moved = value != float(scaledParamValue(index, along));
+    setParamValue(index, moved ? double(value / scale(along)) : paramValue(index));
 }
 
 /// Unlike lengths, points come in the pixels that are rendered.
 ParamAccess::PointScale ParamAccess::pointScale() const {
-    return {scale_ * coarseness(in_->downsampleX), -scale_ * coarseness(in_->downsampleY) / pixelAspect_};
+    return {scale_.x * coarseness(in_->downsampleX), -scale_.y * coarseness(in_->downsampleY)};
 }
 
 ParamAccess::Coarseness ParamAccess::downsampling() const {
@@ -57,8 +57,8 @@ void ParamAccess::setScaledPointValue(int index, Vec2 point) const {
     if (!param(index)) return;
     // In float, like a length. At full resolution the factors of the downsampling are exactly 1.
     const auto [across, down] = downsampling();
-    const std::optional<Fixed> x = asFixed(point.x / (scale_ * across));
-    const std::optional<Fixed> y = asFixed(-(point.y / (scale_ * down) * pixelAspect_));
+    const std::optional<Fixed> x = asFixed(point.x / (scale_.x * across));
+    const std::optional<Fixed> y = asFixed(-(point.y / (scale_.y * down)));
     if (!x || !y) return;
     const Vec2 before = scaledPointValue(index);
     if (point.x != before.x) param(index)->point.x = *x;

@@ -17,9 +17,9 @@ public:
     EventRecord* eventRecord() const { return event_; }
     ParamDef* param(int index) const { return params_ ? params_[index] : nullptr; }
 
-    /// Viewer pixels to a pixel of the layer at full resolution, along x.
-    void setScale(float scale) { scale_ = scale; }
-    void setPixelAspect(float aspect) { pixelAspect_ = aspect; }
+    /// Viewer pixels to a pixel of the layer at full resolution, across and down: the scale of the picture that
+    /// handles are drawn over, which need not be the same on both axes.
+    void setScale(Vec2 scale) { scale_ = scale; }
 
     /// The value word of an integer slider or a popup.
     int paramInt(int index) const { return param(index) ? param(index)->value() : 0; }
@@ -27,17 +27,20 @@ public:
     double paramValue(int index) const { return double(paramInt(index)) / fixedOne; }
     void setParamValue(int index, double value) const;
 
-    /// Lengths are measured in the layer's vertical pixels.
-    double scaledParamValue(int index) const { return paramValue(index) * scale_ / pixelAspect_; }
+    /// Lengths are measured in the layer's vertical pixels, unless they are widths, in its horizontal ones.
+    enum class Along { Down, Across };
+
+    double scaledParamValue(int index, Along along = Along::Down) const { return paramValue(index) * scale(along); }
     /// A handle that has not moved leaves the value exactly as it is, and so does a point's coordinate. By way of a
     /// float, 250 could come back as 249.99997, which an effect that counts whole pixels takes for 249.
-    void setScaledParamValue(int index, float value) const;
+    void setScaledParamValue(int index, float value, Along along = Along::Down) const;
 
     /// From the layer's upper left corner, y upwards.
     Vec2 scaledPointValue(int index) const;
     void setScaledPointValue(int index, Vec2 point) const;
 
 private:
+    float scale(Along along) const { return along == Along::Across ? scale_.x : scale_.y; }
     struct PointScale {
         double x, y;
     };
@@ -52,8 +55,7 @@ private:
     OutData* out_ = nullptr;
     ParamDef** params_ = nullptr;
     EventRecord* event_ = nullptr;
-    float scale_ = 1;
-    float pixelAspect_ = 1;
+    Vec2 scale_ = Vec2::one;
 };
 
 }  // namespace qv

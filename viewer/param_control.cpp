@@ -33,8 +33,8 @@ float ParamControl::fractionValue(int index, float unbound) const {
     return index ? float(viewer_->paramValue(index) / 100) : unbound;
 }
 
-float ParamControl::scaledParamValue(int index, float unbound) const {
-    return index ? float(viewer_->scaledParamValue(index)) : unbound;
+float ParamControl::scaledParamValue(int index, float unbound, ParamAccess::Along along) const {
+    return index ? float(viewer_->scaledParamValue(index, along)) : unbound;
 }
 
 Vec2 ParamControl::scaledPointValue(int index, Vec2 unbound) const {
@@ -45,8 +45,8 @@ void ParamControl::setParamValue(int index, float value) const {
     if (index) viewer_->setParamValue(index, value);
 }
 
-void ParamControl::setScaledParamValue(int index, float value) const {
-    if (index) viewer_->setScaledParamValue(index, value);
+void ParamControl::setScaledParamValue(int index, float value, ParamAccess::Along along) const {
+    if (index) viewer_->setScaledParamValue(index, value, along);
 }
 
 void ParamControl::setScaledPointValue(int index, Vec2 point) const {

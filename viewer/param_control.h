@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "viewer/events.h"
+#include "viewer/param_access.h"
 #include "viewer/widget.h"
 
 namespace qv {
@@ -40,11 +41,11 @@ protected:
     float paramValue(int index, float unbound = 0) const;
     /// A parameter in percent, as a fraction.
     float fractionValue(int index, float unbound = 0) const;
-    float scaledParamValue(int index, float unbound = 0) const;
+    float scaledParamValue(int index, float unbound = 0, ParamAccess::Along along = ParamAccess::Along::Down) const;
     Vec2 scaledPointValue(int index, Vec2 unbound = Vec2::zero) const;
 
     void setParamValue(int index, float value) const;
-    void setScaledParamValue(int index, float value) const;
+    void setScaledParamValue(int index, float value, ParamAccess::Along along = ParamAccess::Along::Down) const;
     void setScaledPointValue(int index, Vec2 point) const;
     void drawParamName(int index) const;
 

@@ -23,6 +23,9 @@ Point fittedSize(const Map& frame, float pixelAspect) {
     return {toInt(width), toInt(height)};
 }
 
+/// From the centre of a frame's first pixel to that of its last, in the preview: pixel u is shown at u x scale.
+float spanOf(int frameSize, float scale) { return float(frameSize - 1) * scale; }
+
 /// One axis of an input's preview: no larger than the output's, and cut evenly at both ends to fit.
 struct CentredAxis {
     CentredAxis(int frameSize, float scale, int limit) : whole(std::trunc(float(frameSize) * scale + 0.5f)) {
@@ -49,9 +52,9 @@ struct AxisSampler {
 
     /// A stored index, `Axis::outside` or `unrendered`.
     int indexFor(int position) const {
-        const int coordinate = toInt(float(position) / scale + 0.5f);
         // Rounding may step just past an enlarged frame, and that counts as part of the last pixel's area.
-        return rendered.contains(std::min(coordinate, axis.size - 1)) ? axis.resolve(coordinate) : unrendered;
+        const int coordinate = std::min(toInt(float(position) / scale + 0.5f), axis.origin + axis.size - 1);
+        return rendered.contains(coordinate) ? axis.resolve(coordinate) : unrendered;
     }
 };
 
@@ -104,7 +107,9 @@ void Previews::captureOutput(const Map8& frame, float pixelAspect, const Rect& r
     const Vec2 scale{float(size.x) / float(frame.width()), float(size.y) / float(frame.height())};
     PreviewImage* image = capturePreview(frame, outputTab, size, {{}, scale, rendered});
     if (!image) return;
-    image->frameArea = {0, float(size.x), 0, float(size.y)};
+    // The frame's first row is at the top.
+    const auto top = float(size.y - 1);
+    image->framePixels = {0, spanOf(frame.width(), scale.x), top - spanOf(frame.height(), scale.y), top};
     fittedSize_ = size;
     scale_ = scale;
 }
@@ -119,8 +124,8 @@ void Previews::captureTab(const Map8& frame, int tab) {
     image->corner = {x.cornerIn(area.x), y.cornerIn(area.y)};
     // The frame's rows run downwards, so what is cut of its first rows lies above the image.
     const float left = float(image->corner.x) - x.cut(scale_.x);
-    const float top = float(image->corner.y + y.size) + y.cut(scale_.y);
-    image->frameArea = {left, left + x.whole, top - y.whole, top};
+    const float top = float(image->corner.y + y.size - 1) + y.cut(scale_.y);
+    image->framePixels = {left, left + spanOf(frame.width(), scale_.x), top - spanOf(frame.height(), scale_.y), top};
 }
 
 PreviewImage* Previews::capturePreview(const Map8& frame, int tab, Point size, const PreviewResampler& resampler) {

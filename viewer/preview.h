@@ -44,8 +44,8 @@ public:
 
     /// In pixels of the output's preview from its lower left corner, y upwards: where this image is drawn.
     Point corner{};
-    /// Where the whole of its frame lies there, beyond the image's sides where the frame was cut to fit.
-    Bounds frameArea{};
+    /// The centres of its frame's outermost pixels there, beyond the image's sides where the frame was cut to fit.
+    Bounds framePixels{};
     /// Not when it is empty or the host has refused the block.
     bool hasPixels() const { return block_ != nullptr; }
 
@@ -79,6 +79,8 @@ public:
 
     /// Of the output's preview; without one, the largest there can be.
     Point size() const;
+    /// Of the output's preview to a pixel of its frame, across and down.
+    Vec2 scale() const { return scale_; }
 
 private:
     /// Returns the tab's preview now, if it has one.

@@ -10,6 +10,11 @@ constexpr GizmoPart freeGroup = GizmoPart::Move | GizmoPart::Scales | GizmoPart:
 
 Vec2 at(int x, int y) { return {float(x), float(y)}; }
 
+/// 1 where the host gives no ratio.
+float ratio(std::int64_t numerator, std::int64_t denominator) {
+    return numerator > 0 && denominator > 0 ? float(numerator) / float(denominator) : 1;
+}
+
 /// What rows of pixels cover in Viewer coordinates, where pixel centres lie on whole numbers.
 Bounds areaOf(Interval rows, int width) {
     return {-0.5f, float(width) - 0.5f, float(rows.first) - 0.5f, float(rows.end) - 0.5f};
@@ -119,23 +124,19 @@ void Viewer::enableTabBar(bool pointerIsOnIt) {
 
 // ---- Previews
 
-float Viewer::takePixelAspect(const InData& in) {
-    const auto [numerator, denominator] = in.pixelAspect;
-    const float aspect = numerator > 0 && denominator > 0 ? float(numerator) / float(denominator) : 1;
-    setPixelAspect(aspect);
-    return aspect;
-}
-
 void Viewer::updateOutputPreview(const InData& in, const Map8& frame) {
     const HostRect& hint = in.extentHint;
     const Rect rendered{{hint.left, hint.right + 1}, {hint.top, hint.bottom + 1}};
-    previews_.captureOutput(frame, takePixelAspect(in), rendered);
+    previews_.captureOutput(frame, ratio(in.pixelAspect.numerator, in.pixelAspect.denominator), rendered);
+    // Handles take the scale of the picture that they are drawn over, on each axis. The frame's pixels are those
+    // that are rendered, and a parameter's are those at full resolution.
+    if (!previewForTab(outputTab)) return;
+    const Vec2 scale = previews_.scale();
+    setScale({scale.x * ratio(in.downsampleX.numerator, in.downsampleX.denominator),
+              scale.y * ratio(in.downsampleY.numerator, in.downsampleY.denominator)});
 }
 
-void Viewer::updateTabPreview(const InData& in, const Map8& frame, int tab) {
-    takePixelAspect(in);
-    previews_.captureTab(frame, tab);
-}
+void Viewer::updateTabPreview(const InData& /*in*/, const Map8& frame, int tab) { previews_.captureTab(frame, tab); }
 
 // ---- Drawing
 
@@ -154,14 +155,21 @@ void Viewer::draw() {
 }
 
 void Viewer::placeGroups() {
-    const int bar = isTabbed() ? barHeight : 0;
     const int belowTabs = height() - barHeight - 1;
-    const int left = isTabbed() ? previewMargin() : 0;
-    floatObjects_.moveTo(at(left + 1, height() - 1 - bar));
-    fixedObjects_.moveTo(at(left + 1, 1 + bar));
-    centreGroup_.moveTo(at(left + (width() - 2 * left) / 2 + 1, (isTabbed() ? height() : belowTabs) / 2));
     controlObjects_.moveTo(at(1, belowTabs));
-    if (!isTabbed()) return;
+    if (!isTabbed()) {
+        floatObjects_.moveTo(at(1, height() - 1));
+        fixedObjects_.moveTo(at(1, 1));
+        centreGroup_.moveTo(at(width() / 2 + 1, belowTabs / 2));
+        return;
+    }
+
+    // Points count from the centre of the preview's upper left pixel, and offsets from the picture's centre, which
+    // lies half the preview from there: pixel u of the frame is drawn at u x scale.
+    const Vec2 upperLeft = at(previewMargin() + 1, barHeight + previewHeight());
+    floatObjects_.moveTo(upperLeft);
+    fixedObjects_.moveTo(at(previewMargin() + 1, barHeight + 1));
+    centreGroup_.moveTo(upperLeft + Vec2{float(previewWidth()), -float(previewHeight())} * 0.5f);
 
     // Each group takes the pointer only where it is drawn, so that a handle's part under the bars stays out of reach.
     for (ObjectGroup* group : {&floatObjects_, &fixedObjects_, &centreGroup_})

@@ -104,7 +104,6 @@ private:
     /// Rows of the surface, from the bottom. The preview and its widgets, and the tabs; they share the bevel's row.
     Interval imageRows() const { return {barHeight, height() - barHeight}; }
     Interval tabBarRows() const { return {height() - barHeight - 1, height()}; }
-    float takePixelAspect(const InData& in);
 
     void placeGroups();
     void drawTabbed();

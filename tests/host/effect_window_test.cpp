@@ -13,9 +13,11 @@ using standin::Position;
 
 enum Param { Banner = 1, Radius = 4, Left = 19, Right, Bottom, Top, ViewerControl = 25 };
 
+constexpr double previewScale = 248 / 500.0;
+
 constexpr HostColour olive{255, 179, 179, 0};
 
-/// The Viewer is 250 x 156 for it, at half a pixel to the layer's.
+/// The Viewer is 250 x 156 for it, and its preview 248 x 124: 0.496 of a pixel to the layer's.
 Picture halves() {
     return pictureOf({500, 250}, [](int x, int) { return grey(x < 250 ? 0 : 255); });
 }
@@ -26,7 +28,7 @@ struct Panel : testing::Test {
         const HostRect frame = window.frameOf(ViewerControl);
         return {frame.left + 1 + x, frame.top + y};
     }
-    Position fromCentre(int x) const { return at(126 + x, 78); }
+    Position fromCentre(int x) const { return at(125 + x, 78); }
     HostColour pixel(Position p) const { return window.picture().at(p.x, p.y); }
     double number(int index) const { return std::get<Fixed>(rig.instance.value(index)) / double(fixedOne); }
 
@@ -46,7 +48,7 @@ TEST_F(Panel, DraggingTheCircleChangesRadiusAndBlursThePreview) {
     EXPECT_EQ(pixel(at(150, 130)), grey(255));
 
     EXPECT_EQ(window.drag(fromCentre(20), fromCentre(60)), std::set<int>{Radius});
-    EXPECT_EQ(number(Radius), 120);
+    EXPECT_NEAR(number(Radius), 60 / previewScale, 1e-4);
     EXPECT_GT(pixel(at(100, 130)).red, 10);
     EXPECT_LT(pixel(at(150, 130)).red, 245);
 
@@ -60,12 +62,15 @@ TEST_F(Panel, TheSourceTabHasCropLinesThatWriteTheirPercentages) {
     EXPECT_TRUE(window.drag(fromCentre(20), fromCentre(60)).empty());
     EXPECT_EQ(pixel(at(122, 130)), grey(0)) << "the sharp source";
 
-    // The lines run from 0 to 247 and from 0 to 123.
-    const std::tuple<Param, Position, Position, double> drags[] = {{Left, at(1, 60), at(20, 0), 1900.0 / 247},
-                                                                   {Right, at(248, 60), at(148, 60), 14700.0 / 247},
-                                                                   {Bottom, at(200, 140), at(200, 99), 4100.0 / 123},
-                                                                   {Top, at(200, 17), at(200, 27), 11300.0 / 123},
-                                                                   {Right, at(148, 60), at(900, 60), 100}};
+    // The lines run between the centres of the picture's outermost pixels: from 0 to 499 x 0.496 and from 0 to
+    // 249 x 0.496.
+    const double across = 499 * previewScale, down = 249 * previewScale;
+    const std::tuple<Param, Position, Position, double> drags[] = {
+        {Left, at(1, 60), at(20, 0), 19 / across * 100},
+        {Right, at(248, 60), at(148, 60), (across - 100) / across * 100},
+        {Bottom, at(200, 140), at(200, 99), 41 / down * 100},
+        {Top, at(200, 17), at(200, 27), (down - 10) / down * 100},
+        {Right, at(148, 60), at(900, 60), 100}};
     for (const auto& [edge, from, to, percent] : drags) {
         EXPECT_EQ(window.drag(from, to), std::set<int>{edge});
         EXPECT_NEAR(number(edge), percent, 1e-3) << edge;
@@ -177,9 +182,9 @@ TEST(TallFrame, LeavesRoomForTheTabsAndTheCropLines) {
     EXPECT_TRUE(window.click(sourceTab).empty());
     EXPECT_EQ(window.picture().at(sourceTab.x, sourceTab.y), selectedTab);
 
-    // The lines run from 0 to 59.
+    // The lines run from 0 to 299 x 0.2.
     EXPECT_EQ(window.drag({preview.front(), row}, {preview.front() + 10, row}), std::set<int>{Left});
-    EXPECT_NEAR(std::get<Fixed>(rig.instance.value(Left)) / double(fixedOne), 1000.0 / 59, 1e-3);
+    EXPECT_NEAR(std::get<Fixed>(rig.instance.value(Left)) / double(fixedOne), 10 / (299 * 0.2) * 100, 1e-3);
 }
 
 TEST(Contexts, NoOrderOfOpeningClosingAndSavingLeavesAnythingBehind) {

@@ -324,11 +324,11 @@ TEST_F(Qhost, ShortOfMemoryItSaysSoAndLeavesNoFile) {
 }
 
 TEST_F(Qhost, PanelTakesGesturesInOrderAndPrintsWhatTheyChange) {
-    // Two Viewer pixels to the picture's. The circle's centre is at 157,178, and the second tab at 160,70.
-    ASSERT_TRUE(savePicture(noisePicture({101, 101}), folder / "square.png", PictureFormat::Png));
+    // Two Viewer pixels to the picture's. The circle's centre is at 156,178, and the second tab at 160,70.
+    ASSERT_TRUE(savePicture(noisePicture({100, 100}), folder / "square.png", PictureFormat::Png));
     const std::string panel = "panel Q_Soften -i square.png -o out.png --set Radius=20 ";
     EXPECT_EQ(
-        qhost(panel + "--hover 1,1 --drag 197,178,207,178 --click 160,70 --drag 207,178,217,178 --drag 255,150,-9,150"),
+        qhost(panel + "--hover 1,1 --drag 196,178,206,178 --click 160,70 --drag 206,178,216,178 --drag 255,150,-9,150"),
         0);
     EXPECT_EQ(output, "4=25\n20=0\n");
     EXPECT_EQ(loadPicture(folder / "out.png").size(), (Size{312, 300}));

@@ -14,7 +14,7 @@ namespace qv::test {
 class ViewerBench {
 public:
     /// Points are given from the origin of `Scene::centred`, y upwards.
-    static constexpr Vec2 centre{126, 109};
+    static constexpr Vec2 centre{125, 108};
     static constexpr platform::BitmapSize size{250, 218};
 
     /// `tell(scene)` builds the scene; `values` are the first values of parameters 1, 2 and so on.

@@ -108,14 +108,14 @@ TEST(Controls, ATurnedGroupCanBeHitWhereItsChildrenNowAre) {
 
 TEST(Controls, APointSitsOnItsPixelAtAnyPixelAspectAndResolution) {
     ViewerBench bench([](Scene& s) { s.floating().gizmo("g", {.position = 1}).circle("c", {.radius = 2}); }, {0, 240});
-    bench.viewer->setScale(0.5f);
-    bench.viewer->setPixelAspect(2);
+    // Pixels twice as wide as they are high.
+    bench.viewer->setScale({0.5f, 0.25f});
     bench.in.downsampleX = bench.in.downsampleY = {1, 4};
     bench.params[1].point = {50 * fixedOne, 80 * fixedOne};
     bench.redraw();
 
-    // 50 x 4 x 0.5 to the right of the upper left corner, and 80 x 4 x 0.5 / 2 below it.
-    const Vec2 point = Vec2{1 + 100, 202 - 80} - ViewerBench::centre;
+    // 50 x 4 x 0.5 to the right of the upper left pixel, and 80 x 4 x 0.25 below it.
+    const Vec2 point = Vec2{1 + 100, 201 - 80} - ViewerBench::centre;
     EXPECT_TRUE(bench.shows(colourMoveRed, point));
     bench.drag(point, point + Vec2{20, 10});
     EXPECT_EQ(bench.params[1].point.x, 60 * fixedOne);
@@ -125,7 +125,7 @@ TEST(Controls, APointSitsOnItsPixelAtAnyPixelAspectAndResolution) {
 
 TEST(Controls, WhatADragDoesNotMoveKeepsItsExactValue) {
     ViewerBench bench([](Scene& s) { s.centred().gizmo("g", {.position = 3}).sizeBox("b", {1, 2}); }, {250, 250});
-    bench.viewer->setScale(250.0f / 960);
+    bench.viewer->setScale(Vec2::one * (250.0f / 960));
     for (int whole = 1; whole <= 20; ++whole) {
         bench.params[1].value() = 250 * fixedOne;
         bench.params[2].value() = (240 + whole) * fixedOne;
@@ -139,7 +139,7 @@ TEST(Controls, WhatADragDoesNotMoveKeepsItsExactValue) {
 
 TEST(Controls, ADraggedLengthIsConvertedInFloat) {
     ViewerBench bench(circle.tell, {0, 0});
-    bench.viewer->setScale(250.0f / 960);
+    bench.viewer->setScale(Vec2::one * (250.0f / 960));
     bench.params[1].value() = 5033165;  // 76.8, so that the circle is 20 pixels wide
     bench.redraw();
     bench.drag({20, 0}, {40, 0});

@@ -6,6 +6,8 @@ namespace {
 /// From either end of the bar to that of the ramp.
 constexpr float inset = 9;
 constexpr float pickingDistance = 10;
+/// From a marker's tip to either corner of its base, along the ramp.
+constexpr float markerHalfWidth = 5;
 constexpr float gridSpacing = 15;
 /// Between the colours that approximate a smooth segment.
 constexpr float sampleSpacing = 15;
@@ -39,8 +41,8 @@ Vec2 RampBar::at(float t, float across) const { return {inset + t * rampLength()
 
 float RampBar::pointerPosition() const { return (pointer_.x - inset) / rampLength(); }
 
-bool RampBar::pointerIsIn(Lane lane) const {
-    return pointer_.x >= inset && pointer_.x <= inset + rampLength() && pointer_.y >= lane.from &&
+bool RampBar::pointerIsIn(Lane lane, float reach) const {
+    return pointer_.x >= inset - reach && pointer_.x <= inset + rampLength() + reach && pointer_.y >= lane.from &&
            pointer_.y <= lane.to;
 }
 
@@ -50,7 +52,8 @@ Hit RampBar::hitTest(Vec2 point, Vec2 /*tolerance*/) {
     follow(point);
     hitKey_ = noKey;
     inDropZone_ = pointerIsIn(dropZone());
-    if (!pointerIsIn(track())) return inDropZone_ ? hitIf(true) : hitBlocked;
+    // An end key's marker reaches beyond the ramp, where no inner key can lie, so it can always be taken there.
+    if (!pointerIsIn(track(), markerHalfWidth)) return inDropZone_ ? hitIf(true) : hitBlocked;
     if (ramp_) hitKey_ = ramp_->findKeyNear(pointerPosition(), pickingDistance / rampLength());
     return hitIf(hitKey_ != noKey);
 }
@@ -152,8 +155,10 @@ void RampBar::drawShadedRamp() const {
     glDisable(GL_BLEND);
 }
 
-/// The markers that matter most come last, on top of the others.
+/// The markers that matter most come last, on top of the others. Inner keys may lie on an end key, but the end key's
+/// outer half, beyond the ramp, stays its own.
 void RampBar::drawMarkers() const {
+    const auto lookOf = [&](int index) { return index == hoverKey_ ? Look::Raised : Look::Sunken; };
     for (int index = 0; index < ramp_->count(); ++index) {
         if (index != activeKey_ && index != hoverKey_) drawKey(index, track().from, Look::Sunken);
     }
@@ -162,6 +167,12 @@ void RampBar::drawMarkers() const {
     else if (isHighlighted() && inDropZone_)
         drawMarker(pointer_, ramp_->evaluate(pointerPosition()), Look::Raised);
     if (isKey(activeKey_)) drawKey(activeKey_, isPressed() && inDropZone_ ? pointer_.y : track().from, Look::Selected);
+
+    const int last = ramp_->count() - 1;
+    for (const auto& [index, outside] : {std::pair{0, Part::Before}, std::pair{last, Part::After}}) {
+        if (index == activeKey_) continue;
+        drawMarker(at(ramp_->key(index).position, track().from), ramp_->shownColour(index), lookOf(index), outside);
+    }
 }
 
 void RampBar::drawKey(int index, float across, Look look) const {
@@ -170,10 +181,11 @@ void RampBar::drawKey(int index, float across, Look look) const {
     if (labelsKeys) drawLabel(ramp_->slotOf(index), tip);
 }
 
-void RampBar::drawMarker(Vec2 tip, const RampColour& colour, Look look) const {
+void RampBar::drawMarker(Vec2 tip, const RampColour& colour, Look look, Part part) const {
     const GlFrame frame(toScreen(tip));
-    const Vec2 left = toScreen({-5, 20});
-    const Vec2 right = toScreen({5, 20});
+    const Vec2 middle = toScreen({0, 20});
+    const Vec2 left = part == Part::After ? middle : toScreen({-markerHalfWidth, 20});
+    const Vec2 right = part == Part::Before ? middle : toScreen({markerHalfWidth, 20});
     setColour(withoutAlpha(colour));
     drawVertices(GL_TRIANGLES, {left, Vec2::zero, right});
 
@@ -183,7 +195,11 @@ void RampBar::drawMarker(Vec2 tip, const RampColour& colour, Look look) const {
     const BoldLines bold(look == Look::Selected);
     Pen{edgeColour(Look::Raised)}.line(right, left);
     setColour(edgeColour(Look::Sunken));
-    drawVertices(GL_LINE_STRIP, {left, Vec2::zero, right});
+    if (part == Part::Whole) {
+        drawVertices(GL_LINE_STRIP, {left, Vec2::zero, right});
+    } else {
+        drawVertices(GL_LINE_STRIP, {part == Part::Before ? left : right, Vec2::zero});
+    }
 }
 
 /// Inner keys are numbered by slot, so a key keeps its number when it passes another.
@@ -198,8 +214,13 @@ void RampBar::drawLabel(int slot, Vec2 tip) const {
     const Label label = slot == ColourRamp::startSlot ? Label{"Min", 4, {-40, 5}}
                         : slot == ColourRamp::endSlot ? Label{"Max", -(1.5f * font + 4), {-40, -15}}
                                                       : Label{std::to_string(slot - 1), -0.25f * font, {-20, -10}};
-    const Vec2 origin = toScreen(tip) + (orientation_ == Orientation::Horizontal ? Vec2{label.lyingOffset, -(font + 4)}
-                                                                                 : label.uprightOffset);
+    const bool lying = orientation_ == Orientation::Horizontal;
+    Vec2 origin = toScreen(toScreen(tip) + (lying ? Vec2{label.lyingOffset, -(font + 4)} : label.uprightOffset));
+    // Near either end of the ramp the label would cross the strip's frame, so it is kept inside, shadow and all. A
+    // character is taken to be half as wide as the font is high.
+    const float length = lying ? float(label.text.size()) * 0.5f * font : font;
+    origin.x = std::clamp(origin.x, inset + 2, std::max(inset + rampLength() - length - 1, inset + 2));
+    origin = toScreen(origin);
     setColour(colourBevelDark);
     drawGlText(label.text, origin - Vec2::one);
     setColour(colourBevelLight);

@@ -42,6 +42,8 @@ private:
     static constexpr int noKey = ColourRamp::noKey;
 
     enum class Look { Sunken, Raised, Selected };
+    /// Of a marker: the whole of it, or the half before or after its tip along the ramp.
+    enum class Part { Whole, Before, After };
 
     /// Runs the ramp's length, between two distances across the bar.
     struct Lane {
@@ -60,7 +62,8 @@ private:
 
     void follow(Vec2 point) { pointer_ = toScreen(toLocal(point)); }
     float pointerPosition() const;
-    bool pointerIsIn(Lane lane) const;
+    /// Along the ramp, and as far again beyond its ends as `reach`.
+    bool pointerIsIn(Lane lane, float reach = 0) const;
     bool isKey(int index) const { return ramp_ && ramp_->hasKey(index); }
     void report(UiEventKind kind) { Subject::notify(UiEvent(kind)); }
 
@@ -68,7 +71,7 @@ private:
     void drawShadedRamp() const;
     void drawMarkers() const;
     void drawKey(int index, float across, Look look) const;
-    void drawMarker(Vec2 tip, const RampColour& colour, Look look) const;
+    void drawMarker(Vec2 tip, const RampColour& colour, Look look, Part part = Part::Whole) const;
     void drawLabel(int slot, Vec2 tip) const;
 
     Orientation orientation_;

@@ -20,10 +20,6 @@ struct RampEditor : testing::Test {
         return {frame.left + x, frame.bottom - height};
     }
     Position onBar(double t, int height) const { return inEditor(int(std::lround(11 + t * 229)), height); }
-    Position inViewer(int x, int y) const {
-        const HostRect frame = window.frameOf(ViewerControl);
-        return {frame.left + 2 + x, frame.top + 16 + y};
-    }
 
     void insertKey(double t) { window.drag(onBar(t, dropZone), onBar(t, track)); }
     /// To one of its ends.
@@ -36,7 +32,6 @@ struct RampEditor : testing::Test {
         window.showFrame(0);
     }
     HostColour shown(Position at) const { return window.picture().at(at.x, at.y); }
-    double number(int index) const { return std::get<Fixed>(rig.instance.value(index)) / double(fixedOne); }
 
     Rig rig{"Q_Ramp", Picture({500, 250}), {"Gradient Type=Directional", "Start=0,0", "Stop=500,0", "Dithered=off"}};
     standin::EffectWindow window{rig.instance};
@@ -116,13 +111,37 @@ TEST_F(RampEditor, AKeyMadeAtOneKeyframeHoldsAtTheOthers) {
     EXPECT_EQ(rig.render(10).at(250, 0), grey(0));
 }
 
-TEST_F(RampEditor, EachTypeHasItsOwnHandles) {
-    rig.set({"Start=200,120", "Stop=400,200", "Radius=100", "Number of Sides=3"});
+TEST_F(RampEditor, AKeyDraggedOntoAnEndLeavesThatInSightAndInReachAndItsOwnLabelInTheStrip) {
+    show(with(blackToWhite, {{2, {0.3f, 1, 0, 0, 1}}}));
+    window.drag(onBar(0.3, track), inEditor(0, track));
+    ASSERT_EQ(keysOf(rig.instance).at(2)[0], 1 / 1024.0f) << "as near the start as a key can be";
+
+    // Beside the strip, left of its frame at 11, is only the editor's grey: the label "1" lies inside.
+    for (int height = 145; height < 175; ++height) {
+        for (int x = 3; x < 11; ++x) ASSERT_EQ(shown(inEditor(x, height)), grey(153)) << x << ' ' << height;
+    }
+    // The black start key shows beyond the ramp, on the outer half of its marker, and is taken there.
+    EXPECT_EQ(shown(inEditor(9, track + 3)), grey(0));
+    window.click(inEditor(8, track));
+    slide(1, 1);
+    slide(2, 1);
+    EXPECT_EQ(keysOf(rig.instance).at(0), (std::array<float, 5>{0, 1, 0, 0, 1}));
+    EXPECT_EQ(keysOf(rig.instance).at(2), (std::array<float, 5>{1 / 1024.0f, 1, 0, 0, 1}));
+}
+
+/// Over a frame of 496 x 248, whose preview of 248 x 124 is half its size.
+TEST(RampViewer, EachTypeHasItsOwnHandles) {
+    Rig rig{"Q_Ramp", Picture({496, 248}), {"Start=200,120", "Stop=400,200", "Radius=100", "Number of Sides=3"}};
+    standin::EffectWindow window{rig.instance};
     const auto dragged = [&](const std::string& type, Position from, Position to) {
         rig.set({"Gradient Type=" + type}).set({"Radius=100"});
         window.showFrame(0);
-        return window.drag(inViewer(from.x, from.y), inViewer(to.x, to.y));
+        // From the centre of the preview's upper left pixel.
+        const HostRect frame = window.frameOf(ViewerControl);
+        return window.drag({frame.left + 2 + from.x, frame.top + 16 + from.y},
+                           {frame.left + 2 + to.x, frame.top + 16 + to.y});
     };
+    const auto number = [&](int index) { return std::get<Fixed>(rig.instance.value(index)) / double(fixedOne); };
     EXPECT_TRUE(dragged("Radial", {200, 100}, {210, 100}).empty());
     EXPECT_EQ(dragged("Directional", {200, 100}, {210, 100}), std::set<int>{Stop});
     EXPECT_EQ(dragged("Circular", {50, 60}, {30, 60}), std::set<int>{Radius});

@@ -158,7 +158,7 @@ struct SparklePanel : testing::Test {
     /// bar above and below it, and a pixel of bevel on each side.
     standin::Position fromCentre(int x, int y) const {
         const HostRect frame = window.frameOf(viewerControl);
-        return {frame.left + 127 + x, frame.top + 90 + y};
+        return {frame.left + 126 + x, frame.top + 90 + y};
     }
     double number(int index) const { return std::get<Fixed>(rig.instance.value(index)) / double(fixedOne); }
 

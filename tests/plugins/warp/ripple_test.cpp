@@ -71,12 +71,14 @@ TEST(Ripple, TheSurfaceTiltsWhateverTheAmountAndFadesWithTheMatte) {
 
 TEST(Ripple, TheHandlesSitOnTheRimAndTheWaveAndTheSunShowsOnlyWhenLit) {
     enum Param { Position = 3, Radius, Amount, Wavelength, Direction = 15, Elevation, ViewerControl = 45 };
-    // Half a pixel of the Viewer to each of the layer's; a turn of 30 degrees runs clockwise on the screen.
+    // 0.496 of a pixel of the Viewer to each of the layer's; a turn of 30 degrees runs clockwise on the screen.
     Rig rig("Q_Ripple", Picture({500, 250}, grey(0)),
             {"Position=150,125", "Radius=110", "Amount=24", "Wavelength=50", "Rotation=30"});
     standin::EffectWindow window(rig.instance);
+    // From the position's picture, 150 x 0.496 right of the preview's first pixel and 125 x 0.496 below it.
     const auto at = [frame = window.frameOf(ViewerControl)](float x, float y) {
-        return standin::Position{frame.left + 1 + 76 + int(std::lround(x)), frame.top + 78 + int(std::lround(y))};
+        return standin::Position{frame.left + 2 + int(std::lround(74.4f + x)),
+                                 frame.top + 16 + int(std::lround(62 + y))};
     };
     // Along the ring's turned x axis, and up from it.
     const Vec2 along{std::sqrt(3.0f) / 2, 0.5f}, up{0.5f, -std::sqrt(3.0f) / 2};
