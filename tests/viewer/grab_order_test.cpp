@@ -9,8 +9,8 @@ using standin::EffectWindow;
 using standin::Position;
 
 /// On the built-in clip, in the pixels of the panel's picture, as `qhost panel` takes them. The Viewer's picture is
-/// 250 pixels wide for the layer's 960, and its centre, where a point at 50 % sits, is at 157,148.
-constexpr Position centre{157, 148};
+/// 248 pixels wide for the layer's 960, from column 32, and its centre, where a point at 50 % sits, is at 156,148.
+constexpr Position centre{156, 148};
 
 Position fromCentre(int x, int y) { return {centre.x + x, centre.y - y}; }
 
@@ -118,7 +118,7 @@ TEST(GrabOrder, TheBoxCentreTakesThePressInsideASmallBox) {
     EffectWindow window(rig.instance);
     EXPECT_EQ(window.drag(fromCentre(2, 0), fromCentre(12, -10)), std::set<int>{BoxPosition});
     EXPECT_EQ(number(rig, BoxXSize), 20);
-    EXPECT_NEAR(pointX(rig, BoxPosition), 480 + 10 * 960 / 250.0, 1e-3);
+    EXPECT_NEAR(pointX(rig, BoxPosition), 480 + 10 * 960 / 248.0, 1e-3);
 }
 
 }  // namespace
