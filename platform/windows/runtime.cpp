@@ -109,7 +109,8 @@ ExceptionRecord* takeRecord(DWORD thread) {
     return nullptr;
 }
 
-/// The thread's first record: a pooled one while any is free, else the runtime's.
+/// The thread's first record: a pooled one while any is free, else the runtime's. The runtime keeps that one for the
+/// thread only where its own slot can be set, which is beyond this library's say.
 void* firstRecord(DWORD thread) {
     if (ExceptionRecord* record = takeRecord(thread)) {
         TlsSetValue(recordSlot, record);  // spares the search next time, if it can

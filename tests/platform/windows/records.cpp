@@ -26,12 +26,19 @@ int main() try {
 
     int failures = 0;
     // A 64-bit heap has more room than there is memory to fill it with.
-    for (const auto& [kind, when] : {std::pair{Kind::RethrowAfterPoolFrees, "after the pool was used up"},
-                                     std::pair{Kind::RethrowShortOfMemory, "short of memory"}}) {
-        if (kind == Kind::RethrowShortOfMemory && sizeof(void*) != 4) continue;
+    for (const auto& [kind, when] :
+         {std::pair{Kind::RethrowAfterPoolFrees, "after the pool was used up"},
+          std::pair{Kind::RethrowShortOfMemory, "short of memory"},
+          std::pair{Kind::RethrowAfterPoolFreesShortOfMemory, "after the pool was used up, short of memory"}}) {
+        if (kind != Kind::RethrowAfterPoolFrees && sizeof(void*) != 4) continue;
         test::ThrowerRequest request{.kind = kind, .fullSlot = slots.back()};
         {
             const platform::SharedLibrary library(platform::executablePath().replace_filename("thrower.dll"));
+            if (kind == Kind::RethrowAfterPoolFreesShortOfMemory) {
+                // The runtime takes its own slot as it first needs it, and so gets this one, which it can always set.
+                TlsFree(slots.front());
+                slots.erase(slots.begin());
+            }
             InData in{};
             OutData out{};
             platform::callEntry(library.entryPoint("main"), Command::Render, &in, &out, nullptr, nullptr, &request);

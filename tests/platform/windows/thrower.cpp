@@ -146,7 +146,7 @@ const char* rethrowAfterPoolFrees() {
     return rethrowAfter([&] { holders.letGo(); });
 }
 
-/// On a thread of its own, which has never thrown: the system can set none of the thread's slots past the first 64.
+/// On a thread that has never thrown, with both heaps full: the system can set none of its slots past the first 64.
 DWORD WINAPI rethrowShortOfMemory(void* request) {
     auto& asked = *static_cast<ThrowerRequest*>(request);
     std::optional<HeapHoard> everything(std::in_place);
@@ -164,6 +164,37 @@ DWORD WINAPI rethrowShortOfMemory(void* request) {
     return 0;
 }
 
+/// The same, where other threads have taken every record of the pool: the thread is given the runtime's record, and no
+/// slot can say so.
+DWORD WINAPI rethrowAfterPoolFreesShortOfMemory(void* request) {
+    auto& asked = *static_cast<ThrowerRequest*>(request);
+    RecordHolders holders;
+    if (!holders.complete()) {
+        asked.failure = "could not start the threads that use up the pool";
+        return 0;
+    }
+    std::optional<ProcessHeapHoard> systemHeap(std::in_place);
+    if (TlsSetValue(asked.fullSlot, &asked)) {
+        systemHeap.reset();
+        asked.failure = "the system set a TLS slot past the first 64 with its heap full";
+        return 0;
+    }
+    asked.failure = rethrowAfter([&] {
+        systemHeap.reset();
+        holders.letGo();
+    });
+    return 0;
+}
+
+/// Runs `function` on a thread of its own, which has never thrown, and returns once it has ended.
+void runOnNewThread(LPTHREAD_START_ROUTINE function, ThrowerRequest& request) {
+    if (const platform::Owned<HANDLE, CloseHandle> thread{CreateThread(nullptr, 0, function, &request, 0, nullptr)}) {
+        WaitForSingleObject(thread.get(), INFINITE);
+    } else {
+        request.failure = "could not start a thread";
+    }
+}
+
 }  // namespace
 
 /// Answers the request, to which `extra` points; `failure` says what went wrong.
@@ -173,13 +204,9 @@ HostError dispatchCommand(Command, const HostCall&, void* extra) noexcept {
     switch (request.kind) {
         case ThrowerRequest::Kind::ThrowOnEveryBand: return throwOnEveryBand();
         case ThrowerRequest::Kind::RethrowAfterPoolFrees: request.failure = rethrowAfterPoolFrees(); break;
-        case ThrowerRequest::Kind::RethrowShortOfMemory:
-            if (const platform::Owned<HANDLE, CloseHandle> thread{
-                    CreateThread(nullptr, 0, rethrowShortOfMemory, &request, 0, nullptr)}) {
-                WaitForSingleObject(thread.get(), INFINITE);
-            } else {
-                request.failure = "could not start a thread";
-            }
+        case ThrowerRequest::Kind::RethrowShortOfMemory: runOnNewThread(rethrowShortOfMemory, request); break;
+        case ThrowerRequest::Kind::RethrowAfterPoolFreesShortOfMemory:
+            runOnNewThread(rethrowAfterPoolFreesShortOfMemory, request);
             break;
     }
     return HostError::None;

@@ -14,6 +14,9 @@ struct ThrowerRequest {
         /// Catches on a thread that has no memory at all, and rethrows once it has some again. `fullSlot` is a TLS slot
         /// past the first 64, which the system cannot set for a thread that gets no memory.
         RethrowShortOfMemory,
+        /// Catches on a thread that finds the pool used up and its slot `fullSlot` impossible to set, and rethrows
+        /// once the pool has records to spare and the system has memory again.
+        RethrowAfterPoolFreesShortOfMemory,
     };
     Kind kind = Kind::ThrowOnEveryBand;
     std::uint32_t fullSlot = 0;
