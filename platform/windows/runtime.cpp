@@ -70,9 +70,13 @@ HMODULE WINAPI getModuleHandle(const char* name) {
 
 // ---- Each thread's record of its exceptions
 //
-// The runtime's record is two words: the chain of exceptions being handled and the number being thrown. A fixed pool
-// of them is shared out to threads through a TLS slot of this library's own. Windows keeps a thread's first 64 slots
-// in the thread's own block, so finding a record needs no memory; a thread gives its record back as it ends.
+// The runtime's record is two words: the chain of exceptions being handled and the number being thrown. A thread must
+// keep the record it was first given until it ends: `throw;` inside a catch looks for the exception in it.
+//
+// A fixed pool of them is shared out to threads, each record marked with the thread that took it, and a TLS slot of
+// this library's own remembers a thread's record. Windows keeps a thread's first 64 slots in the thread's own block;
+// beyond them the slot may not be set when memory is short, and the pool's marks then find the record again. A thread
+// gives its record back as it ends.
 
 struct alignas(8) ExceptionRecord {
     std::array<void*, 4> words;  // with room to spare
@@ -80,33 +84,59 @@ struct alignas(8) ExceptionRecord {
 /// Threads alive at once that have thrown or caught in this library. Beyond them, the runtime's own records serve.
 constexpr std::size_t pooledRecords = 256;
 constinit std::array<ExceptionRecord, pooledRecords> exceptionRecords{};
-constinit std::array<std::atomic<bool>, pooledRecords> recordTaken{};
+/// The thread that holds each record, or 0 (no thread has that number) while it is free.
+constinit std::array<std::atomic<DWORD>, pooledRecords> recordHolders{};
 constinit DWORD recordSlot = TLS_OUT_OF_INDEXES;
+/// Set when a thread was given the runtime's record and its slot could not say so. From then on a thread that holds
+/// no record of the pool is given the runtime's, as that one may be it, until the library is unloaded.
+constinit std::atomic<bool> poolClosed = false;
 
-ExceptionRecord* takeExceptionRecord() {
+ExceptionRecord* heldRecord(DWORD thread) {
     for (std::size_t i = 0; i < pooledRecords; ++i) {
-        if (recordTaken[i].exchange(true, std::memory_order_acquire)) continue;
-        exceptionRecords[i] = {};
-        if (TlsSetValue(recordSlot, &exceptionRecords[i])) return &exceptionRecords[i];
-        recordTaken[i].store(false, std::memory_order_release);
-        break;
+        if (recordHolders[i].load(std::memory_order_acquire) == thread) return &exceptionRecords[i];
     }
     return nullptr;
 }
 
+ExceptionRecord* takeRecord(DWORD thread) {
+    if (poolClosed.load(std::memory_order_acquire)) return nullptr;
+    for (std::size_t i = 0; i < pooledRecords; ++i) {
+        if (DWORD free = 0; recordHolders[i].compare_exchange_strong(free, thread, std::memory_order_acquire)) {
+            exceptionRecords[i] = {};
+            return &exceptionRecords[i];
+        }
+    }
+    return nullptr;
+}
+
+/// The thread's first record: a pooled one while any is free, else the runtime's. The runtime keeps that one for the
+/// thread only where its own slot can be set, which is beyond this library's say.
+void* firstRecord(DWORD thread) {
+    if (ExceptionRecord* record = takeRecord(thread)) {
+        TlsSetValue(recordSlot, record);  // spares the search next time, if it can
+        return record;
+    }
+    void* record = __real___cxa_get_globals();
+    if (!TlsSetValue(recordSlot, record)) poolClosed.store(true, std::memory_order_release);
+    return record;
+}
+
 void giveBackExceptionRecord() {
-    const auto* record = static_cast<ExceptionRecord*>(TlsGetValue(recordSlot));
-    if (!record) return;
-    TlsSetValue(recordSlot, nullptr);
-    recordTaken[std::size_t(record - exceptionRecords.data())].store(false, std::memory_order_release);
+    if (TlsGetValue(recordSlot)) TlsSetValue(recordSlot, nullptr);
+    if (const ExceptionRecord* record = heldRecord(GetCurrentThreadId()))
+        recordHolders[std::size_t(record - exceptionRecords.data())].store(0, std::memory_order_release);
 }
 
 void* exceptionRecord() noexcept {
     const DWORD lastError = GetLastError();  // a throw must not change it, and looking into a slot clears it
     void* record = TlsGetValue(recordSlot);
-    if (!record) record = takeExceptionRecord();
+    if (!record) {
+        const DWORD thread = GetCurrentThreadId();
+        record = heldRecord(thread);
+        if (!record) record = firstRecord(thread);
+    }
     SetLastError(lastError);
-    return record ? record : __real___cxa_get_globals();
+    return record;
 }
 
 void releaseRuntime() {

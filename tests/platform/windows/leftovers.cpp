@@ -8,6 +8,7 @@
 
 #include "platform/windows/system.h"
 #include "standin/effect_window.h"
+#include "tests/platform/windows/thrower.h"
 
 namespace qv::test {
 namespace {
@@ -64,16 +65,16 @@ void useEverything(const Pipl& pipl) {
 }
 
 void throwOnEveryBand(const std::filesystem::path& file) {
-    int unloads = 0;
+    ThrowerRequest request{.kind = ThrowerRequest::Kind::ThrowOnEveryBand};
     {
         const platform::SharedLibrary library(file);
         InData in{};
         OutData out{};
         const HostError error =
-            platform::callEntry(library.entryPoint("main"), Command::Render, &in, &out, nullptr, nullptr, &unloads);
+            platform::callEntry(library.entryPoint("main"), Command::Render, &in, &out, nullptr, nullptr, &request);
         require(error == HostError::OutOfMemory, "an exception must unwind its band and fail the run");
     }
-    require(unloads == 1, "unloading must clean up, once");
+    require(request.unloads == 1, "unloading must clean up, once");
 }
 
 }  // namespace
