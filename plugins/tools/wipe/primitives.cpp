@@ -33,23 +33,27 @@ void Primitive::emitRow(float y, SpanBuffer& out) const {
         sortPair(x.min, x.max);
         return x;
     };
-    const auto emit = [&](float from, float to, SpanKind kind) {
-        out.append({toColumn(from), toColumn(to), kind, this});
-    };
+    const auto emit = [&](int from, int to, SpanKind kind) { out.append({from, to, kind, this}); };
 
     const Chord outlineChord = crossOutline(row);
     if (!outlineChord) return;
     const Range outline = inPixels(*outlineChord);
-    if (!isSoft()) return emit(outline.min, outline.max + 1, SpanKind::Solid);
+    const int left = toColumn(outline.min), right = toColumn(outline.max + 1);
+    if (!isSoft()) return emit(left, right, SpanKind::Solid);
 
     if (const Chord coreChord = outline.max - outline.min > shortRun ? crossCore(row) : std::nullopt) {
         if (const Range core = inPixels(*coreChord); core.min >= outline.min && core.max < outline.max) {
-            emit(outline.min, core.min + 1, SpanKind::Evaluate);
-            emit(core.min + 1, core.max, SpanKind::Solid);
-            return emit(core.max, outline.max + 1, SpanKind::Evaluate);
+            // A row may cross the core in less than a pixel, so that no pixel lies wholly inside it. The near edge then
+            // stops where the far one starts, and no pixel is filled solid or listed twice. The far edge keeps its own
+            // start, because where spans start orders the shapes of a merged row, and that order rounds their union.
+            const int solidEnd = toColumn(core.max);
+            const int solidStart = std::min(toColumn(core.min + 1), solidEnd);
+            emit(left, solidStart, SpanKind::Evaluate);
+            emit(solidStart, solidEnd, SpanKind::Solid);
+            return emit(solidEnd, right, SpanKind::Evaluate);
         }
     }
-    emit(outline.min, outline.max + 1, SpanKind::Evaluate);
+    emit(left, right, SpanKind::Evaluate);
 }
 
 // ---- Box

@@ -1,3 +1,6 @@
+#include <array>
+#include <random>
+
 #include "plugins/tools/wipe/composites.h"
 #include "plugins/tools/wipe/primitives.h"
 #include "plugins/tools/wipe/shape_renderer.h"
@@ -102,6 +105,46 @@ TEST(WipeShapes, ARowIsSolidOnlyWhereCoverageIsWhole) {
             EXPECT_GT(solid, 1000) << placement.scale.x << " x " << placement.scale.y << ", " << placement.angle;
             EXPECT_EQ(faded, 0) << placement.scale.x << " x " << placement.scale.y << ", " << placement.angle;
         }
+    }
+}
+
+TEST(WipeShapes, RowsOfRandomShapesAreInOrderAndSolidOnlyWhereCoverageIsWhole) {
+    // Random soft shapes of every size and proportion, turned within a parent that is itself stretched and turned, as
+    // the whole pattern is. Thin ones crossed at a slant and the corners of triangles have cores that rows cross in
+    // less than a pixel.
+    std::mt19937 random(2);
+    const auto uniform = [&](float from, float to) { return from + (to - from) * float(random() >> 8) * 0x1p-24f; };
+    int solid[3] = {}, faded[3] = {}, disordered[3] = {};
+    for (int n = 0; n < 3000; ++n) {
+        const int kind = n % 3;
+        const Placement placement{.scale = {std::exp(uniform(0, 5)), std::exp(uniform(0, 5))},
+                                  .angle = uniform(-4, 4),
+                                  .translation = {uniform(-60, 60), uniform(-60, 60)}};
+        ShapePtr leaf = kind == 0   ? makeShape<BoxShape>(placement)
+                        : kind == 1 ? makeShape<EllipseShape>(placement)
+                                    : makeShape<TriangleShape>(placement);
+        const Placement parent{
+            .scale = {uniform(0.3f, 3), uniform(0.3f, 3)}, .angle = uniform(-4, 4), .translation = {100, 100}};
+        const ShapePtr shape = soft(makeShape<TransformShape>(parent, std::move(leaf)));
+        for (int y = 0; y < 200; ++y) {
+            SpanBuffer spans;
+            shape->emitSpans(float(y) + 0.5f, spans);
+            int reached = 0;  // spans that lie wholly left of the frame all start at 0
+            for (const Span& span : spans) {
+                if (span.x1 <= 0) continue;
+                disordered[kind] += span.x0 < reached;
+                reached = span.x1;
+                if (span.kind != Solid) continue;
+                for (int x = span.x0; x < std::min(span.x1, 200); ++x, ++solid[kind])
+                    faded[kind] += shape->coverage({float(x) + 0.5f, float(y) + 0.5f}) < 1;
+            }
+        }
+    }
+    for (const int kind : {0, 1, 2}) {
+        const char* name = std::array{"box", "ellipse", "triangle"}[kind];
+        EXPECT_GT(solid[kind], 1'000'000) << name;
+        EXPECT_EQ(faded[kind], 0) << name;
+        EXPECT_EQ(disordered[kind], 0) << name;
     }
 }
 
