@@ -1,5 +1,7 @@
 #include "viewer/drawing.h"
 
+#include <new>
+
 #include "platform/gl_surface.h"
 
 namespace qv {
@@ -13,7 +15,9 @@ int lastFontHeight = 0;
 
 void drawDisk(Vec2 centre, float innerRadius, float outerRadius, GLenum style) {
     constexpr int slices = 180;
-    GLUquadric* const quadric = outerRadius > 0 ? gluNewQuadric() : nullptr;
+    if (!(outerRadius > 0)) return;
+    throwIfGlOutOfMemory();
+    GLUquadric* const quadric = gluNewQuadric();
     if (!quadric) return;
     const GlFrame frame(centre);
     gluQuadricNormals(quadric, GLU_FLAT);
@@ -33,6 +37,19 @@ Vec2 tabShoulder(Vec2 lower, Vec2 upper) { return {upper.x - (upper.y - lower.y)
 
 }  // namespace
 
+void throwIfGlOutOfMemory() {
+    // Each call returns and clears one of the flags that an implementation may keep. Without a current context some
+    // return an error every time, so the number of calls is bounded.
+    constexpr int mostFlags = 8;
+    bool outOfMemory = false;
+    for (int i = 0; i < mostFlags; ++i) {
+        const GLenum error = glGetError();
+        if (error == GL_NO_ERROR) break;
+        outOfMemory = outOfMemory || error == GL_OUT_OF_MEMORY;
+    }
+    if (outOfMemory) throw std::bad_alloc();
+}
+
 Pen::Stipple::Stipple() {
     glGetIntegerv(GL_LINE_STIPPLE_PATTERN, &pattern_);
     glGetIntegerv(GL_LINE_STIPPLE_REPEAT, &repeat_);
@@ -51,12 +68,16 @@ void Pen::circle(Vec2 centre, float radius) const {
 }
 
 void drawVertices(GLenum primitive, std::initializer_list<Vec2> points) {
+    throwIfGlOutOfMemory();
     glBegin(primitive);
     for (const Vec2 point : points) glVertex2f(point.x, point.y);
     glEnd();
 }
 
-void fillRect(Vec2 corner, Vec2 opposite) { glRectf(corner.x, corner.y, opposite.x, opposite.y); }
+void fillRect(Vec2 corner, Vec2 opposite) {
+    throwIfGlOutOfMemory();
+    glRectf(corner.x, corner.y, opposite.x, opposite.y);
+}
 
 void strokeRect(Vec2 corner, Vec2 opposite) {
     drawVertices(GL_LINE_LOOP, {corner, {opposite.x, corner.y}, opposite, {corner.x, opposite.y}});
@@ -99,7 +120,15 @@ void drawDiamond(Vec2 centre, float halfSide, UiColour fill, UiColour outline) {
 FontLists makeFontLists(platform::DeviceContext* context, int height) {
     if (!context) return 0;
     lastFontHeight = height;
-    return platform::createFontLists(context, height, firstCharacter, characterCount);
+    const FontLists font = platform::createFontLists(context, height, firstCharacter, characterCount);
+    try {
+        // A list whose glyph could not be kept would hand the rasteriser a bitmap that is not there.
+        throwIfGlOutOfMemory();
+    } catch (const std::bad_alloc&) {
+        deleteFontLists(font);
+        throw;
+    }
+    return font;
 }
 
 void deleteFontLists(FontLists font) {
@@ -111,6 +140,7 @@ void selectFontLists(FontLists font) { currentFont = font; }
 int fontHeight() { return lastFontHeight; }
 
 void setRasterPixel(Vec2 position) {
+    throwIfGlOutOfMemory();
     glRasterPos2f(position.x, position.y);
     // A bitmap of no pixels moves the raster position in window pixels, whatever the model-view space.
     glBitmap(0, 0, 0, 0, -0.5f, -0.5f, nullptr);
@@ -119,10 +149,12 @@ void setRasterPixel(Vec2 position) {
 void drawGlText(std::string_view text, Vec2 position) {
     if (!currentFont) return;
     setRasterPixel(position);
-    glPushAttrib(GL_LIST_BIT);
+    // Put back by hand: a pushed attribute costs the attribute stack a whole level of state, which can be refused.
+    GLint base = 0;
+    glGetIntegerv(GL_LIST_BASE, &base);
     glListBase(currentFont - firstCharacter);
     glCallLists(GLsizei(text.size()), GL_UNSIGNED_BYTE, text.data());
-    glPopAttrib();
+    glListBase(GLuint(base));
 }
 
 }  // namespace qv

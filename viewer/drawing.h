@@ -14,6 +14,11 @@ namespace qv {
 
 // ---- State
 
+/// Throws `std::bad_alloc` when OpenGL has run out of memory since it was last asked. Its state is then undefined, and
+/// what it failed to make may be missing from its rasteriser: a frame drawn on would reach that. Other errors leave the
+/// state as it was, and are dropped.
+void throwIfGlOutOfMemory();
+
 /// Moves, turns and scales what is drawn until the end of the scope.
 class GlFrame {
 public:

@@ -19,12 +19,13 @@ bool Screen::beginGl(platform::DeviceContext* window, const Rect& area) {
         // The host has just erased the control, so any pixel of it tells the colour of its panels.
         background_ = platform::pixelColour(window, area.x.first + 10, area.y.end - 10);
     }
-    if (!surface_ || !surface_->makeCurrent()) return false;
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    return true;
+    return surface_ && surface_->makeCurrent();
 }
 
 void Screen::prepare(const Matrix4& view) {
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    // A level of the attribute stack is made when it is first used, and a refused one would leave a pop unmatched.
+    throwIfGlOutOfMemory();
     if (!smallFont_) smallFont_ = makeFontLists(surface_->deviceContext(), 12);
     if (!largeFont_) largeFont_ = makeFontLists(surface_->deviceContext(), 18);
     selectFont(Font::Large);
@@ -47,9 +48,17 @@ void Screen::prepare(const Matrix4& view) {
 void Screen::endGl() {
     glFlush();
     glFinish();
+    // What was drawn last is rasterised only now, and a picture that lacks it is not shown.
+    throwIfGlOutOfMemory();
     glPopAttrib();
     selectFontLists(0);
     surface_->releaseCurrent();
+}
+
+void Screen::abandonGl() {
+    selectFontLists(0);
+    surface_->releaseCurrent();
+    releaseGl();
 }
 
 void Screen::clearBackground() const {

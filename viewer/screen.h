@@ -19,13 +19,17 @@ public:
     enum class Font { Small, Large };
 
     /// Runs `paint` in pixel coordinates, y upwards, and shows the result at `area`. Without OpenGL, does nothing.
+    /// When OpenGL or the heap runs out of memory, throws `std::bad_alloc`, shows nothing and gives up the surface.
     template <class Paint>
     void draw(platform::DeviceContext* window, const Rect& area, const Matrix4& view, Paint paint) {
         if (!beginGl(window, area)) return;
-        {
-            const Current current{*this};
+        try {
             prepare(view);
             paint();
+            endGl();
+        } catch (...) {
+            abandonGl();
+            throw;
         }
         surface_->copyTo(window, area.x.first, area.y.first);
     }
@@ -35,14 +39,11 @@ public:
     void selectFont(Font font) const { selectFontLists(font == Font::Small ? smallFont_ : largeFont_); }
 
 private:
-    struct Current {
-        Screen& screen;
-        ~Current() { screen.endGl(); }
-    };
-
     bool beginGl(platform::DeviceContext* window, const Rect& area);
     void prepare(const Matrix4& view);
     void endGl();
+    /// Without another call of OpenGL, whose state may be undefined: the context goes with the surface.
+    void abandonGl();
     void releaseGl() { *this = {}; }
 
     std::unique_ptr<platform::GlSurface> surface_;

@@ -1,7 +1,9 @@
 // When the host or the heap lets a plug-in down, it says so, leaves nothing behind, and works again afterwards.
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <limits>
+#include <ranges>
 
 #include "standin/effect_window.h"
 #include "tests/sweep/sweep.h"
@@ -157,6 +159,46 @@ TEST_P(Sweep, SurvivesRefusedAllocationsInItsWindow) {
         "About box", [&] { instance->send(Command::About, 0); }, [] {});
     EXPECT_TRUE(test::samePicture(EffectWindow(*instance).picture(), expected));
 }
+
+#ifdef QV_SWEEP_C_HEAP
+TEST_P(Sweep, ItsWindowGivesUpWhenOpenGLRunsOutOfMemory) {
+    const auto plugin = load({1});
+    const Scenario scenario = Scenario::plain();
+    const auto instance = scenario.instantiate(*plugin);
+    const Picture expected = EffectWindow(*instance).picture();
+
+    // A heap that has refused a large block refuses the small ones after it too. The library says when it cannot
+    // have a large block, and leaves some of the small ones unchecked.
+    for (const std::size_t large : {std::size_t{512} << 10, std::size_t{2} << 20}) {
+        const Case current("its window, with every allocation of OpenGL refused from the first of " +
+                           std::to_string(large) + " bytes on");
+        std::atomic<bool> runOut = false;
+        heapPolicy().refuseForLibrary = [&](std::size_t size) { return runOut = runOut || size >= large; };
+        try {
+            const EffectWindow window(*instance);
+        } catch (const PluginError& error) {
+            EXPECT_EQ(error.code, HostError::OutOfMemory);
+        }
+        heapPolicy().refuseForLibrary = nullptr;
+        EXPECT_TRUE(runOut) << "OpenGL asked for no block so large";
+        EXPECT_TRUE(test::samePicture(EffectWindow(*instance).picture(), expected));
+    }
+
+    // Text takes no level of the attribute stack, each of which costs a block of that size: a Viewer needs one.
+    const Case current("its window, with OpenGL refused every block of 2 MB but one for each Viewer");
+    // The banner, parameter 1, is drawn without OpenGL.
+    const auto viewers = std::ranges::count_if(plugin->params() | std::views::drop(2), [](const ParamDef& param) {
+        return has(param.uiFlags, UiFlag::CustomControl);
+    });
+    std::atomic<int> large = 0;
+    heapPolicy().refuseForLibrary = [&](std::size_t size) {
+        return size >= std::size_t{2} << 20 && large++ >= viewers;
+    };
+    const Picture drawn = EffectWindow(*instance).picture();
+    heapPolicy().refuseForLibrary = nullptr;
+    EXPECT_TRUE(test::samePicture(drawn, expected));
+}
+#endif
 
 /// The error that a render ends with.
 template <class Render>

@@ -6,6 +6,7 @@
 #include <unwind.h>
 
 #include <cstring>
+#include <initializer_list>
 
 #define _Bool bool  // NOLINT(bugprone-reserved-identifier): the C library's header is C only
 #include <sys/platform/x86.h>
@@ -23,9 +24,23 @@ bool isPluginLibrary(const char* library) { return std::strstr(library, "/plugin
 bool isCxxLibrary(const char* library) { return std::strstr(library, "/libstdc++.so"); }
 bool isCxxLibraryCode(void* address) { return isCxxLibrary(libraryOf(address)); }
 
+/// The program itself, which has no name here, and what every program of the system runs on.
+bool isProgramOrRuntime(const char* library) {
+    if (!*library) return true;
+    for (const char* runtime : {"/libc.so", "/ld-linux", "/libm.so", "/libgcc_s.so", "/libstdc++.so", "linux-vdso"}) {
+        if (std::strstr(library, runtime)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool isPluginCode(void* address) { return isPluginLibrary(libraryOf(address)); }
+
+bool isLibraryForPlugins(void* caller) {
+    const char* const library = libraryOf(caller);
+    return !isProgramOrRuntime(library) && !isPluginLibrary(library);
+}
 
 bool isOnPluginsBehalf(void* caller) {
     // Every allocation of the program asks, so the library is looked up once.

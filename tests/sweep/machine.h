@@ -17,4 +17,7 @@ bool isPluginCode(void* address);
 /// a file stream of the plug-in's makes its buffer.
 bool isOnPluginsBehalf(void* caller);
 
+/// Whether `caller` lies in a library that this program loads only for its plug-ins, such as OpenGL or a font's.
+bool isLibraryForPlugins(void* caller);
+
 }  // namespace qv::sweep
