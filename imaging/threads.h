@@ -1,7 +1,6 @@
 // Band threading: one function on every processor at once. No thread is created anywhere else, and none outlives a run.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "imaging/rect.h"
@@ -36,19 +35,7 @@ public:
     }
 
 private:
-    struct Band;
-    struct Bands {
-        Band* first;
-        int count;
-    };
-
     static bool runBands(void (*work)(void*), void* context);
-    static bool runBandsOnCaller(void (*work)(void*), void* context, int count);
-    static bool runBands(Bands bands);
-    static void threadMain(void* band) noexcept;
-
-    /// The bands of the run in progress, among which a thread finds its own; null outside a run.
-    static inline std::atomic<const Bands*> running_ = nullptr;
 };
 
 }  // namespace qv

@@ -8,6 +8,9 @@ namespace qv::platform {
 /// Names the calling thread among those alive; read from the system, with no storage of its own.
 std::uintptr_t currentThreadId() noexcept;
 
+/// Lets the system run another thread, as one does that waits for others.
+void yieldProcessor() noexcept;
+
 /// A thread that is joined when it goes out of scope.
 class Thread {
 public:

@@ -1,6 +1,7 @@
 #include "platform/thread.h"
 
 #include <pthread.h>
+#include <sched.h>
 
 #include <cstddef>
 
@@ -15,6 +16,8 @@ pthread_mutex_t libraryMutex = PTHREAD_MUTEX_INITIALIZER;
 }  // namespace
 
 std::uintptr_t currentThreadId() noexcept { return static_cast<std::uintptr_t>(pthread_self()); }
+
+void yieldProcessor() noexcept { sched_yield(); }
 
 bool Thread::start(Function function, void* argument) {
     function_ = function;

@@ -17,6 +17,8 @@ HANDLE libraryMutex() {
 
 std::uintptr_t currentThreadId() noexcept { return GetCurrentThreadId(); }
 
+void yieldProcessor() noexcept { SwitchToThread(); }
+
 bool Thread::start(Function function, void* argument) {
     struct Entry {
         static DWORD WINAPI run(void* self) {

@@ -4,19 +4,28 @@
 #include <pthread.h>
 #include <sys/wait.h>
 
+#include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 
 #include "standin/pipl_reader.h"
+#include "tests/support/maps.h"
 #include "tests/support/rig.h"
 #include "tests/sweep/machine.h"
 
 namespace {
 
-std::atomic<bool> refusing = false;
+std::atomic<bool> refusing = false, refusingAll = false;
 const pthread_t hostThread = pthread_self();
 
-bool refused() { return refusing.load(std::memory_order_relaxed) && !pthread_equal(pthread_self(), hostThread); }
+/// As the C library's allocator does, a refusal sets `errno`, which the system's own callers rely on.
+bool refused() {
+    const bool refuse = refusingAll.load(std::memory_order_relaxed) ||
+                        (refusing.load(std::memory_order_relaxed) && !pthread_equal(pthread_self(), hostThread));
+    if (refuse) errno = ENOMEM;
+    return refuse;
+}
 
 }  // namespace
 
@@ -74,6 +83,19 @@ TEST(BandHeap, EveryPluginAnswersOutOfMemoryOrRendersWhenItsBandsGetNoHeap) {
         // In a process of its own, so that an abort fails this case alone.
         EXPECT_EXIT(std::exit(renderWithBandsStarved(plugin.name)), renderedOrOutOfMemory, "") << plugin.name;
     }
+}
+
+// A run keeps its bookkeeping where it needs no heap. The system may then make no thread, since a thread's own
+// blocks come from the heap, and the caller runs those bands.
+TEST(BandHeap, EveryBandRunsOnceWhenNoThreadGetsHeap) {
+    constexpr int processors = 6;
+    const Scoped bands(Threads::processorCount, processors);
+    std::array<std::atomic<int>, processors> runs{};
+    refusingAll = true;
+    const bool completed = Threads::run([&] { ++runs[Threads::bandIndex()]; });
+    refusingAll = false;
+    EXPECT_TRUE(completed);
+    for (const std::atomic<int>& run : runs) EXPECT_EQ(run, 1);
 }
 
 }  // namespace

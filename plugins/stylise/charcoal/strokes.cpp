@@ -1,5 +1,6 @@
 #include "plugins/stylise/charcoal/strokes.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "imaging/random.h"
@@ -77,6 +78,10 @@ private:
 /// Either half of a stroke has at most this many steps, of at most one row each.
 int halfLength(const StrokeSettings& settings) { return toInt(settings.length * 0.5f); }
 
+/// Steps walked between two polls: some milliseconds where every step misses the cache. A row of long strokes across a
+/// wide frame is millions of steps, so a band polls within its rows too.
+constexpr int stepsPerPoll = 1 << 20;
+
 /// The rows from which a stroke may reach `rows`, each once. Those beyond the sheet stand for rows at its other end.
 Interval rowsWithinReach(Interval rows, int steps, const Axis& axis) {
     // The rounding of thousands of steps may add up to a few rows.
@@ -93,6 +98,7 @@ void Strokes::forEachStart(Filter mayStart, Draw draw) const {
     if (run_.threadBand().empty()) return;
     const Interval rows = rowsWithinReach(run_.threadBand(), halfLength(settings_), tones_.yAxis);
     const Chance chance(seeding_, settings_.softness);
+    const std::size_t strokesPerPoll = std::max(stepsPerPoll / (2 * halfLength(settings_) + 1), 1);
     std::vector<int> flags(tones_.width()), columns(tones_.width());
 
     for (int row = rows.first; row < rows.end && !run_.poll(); ++row) {
@@ -107,8 +113,11 @@ void Strokes::forEachStart(Filter mayStart, Draw draw) const {
             columns[count] = int(x);
             count += flags[x] & int(mayStart(normals[x]));
         }
-        for (const int x : std::span(columns).first(count))
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i > 0 && i % strokesPerPoll == 0 && run_.poll()) return;
+            const int x = columns[i];
             draw(Vec2{float(x), float(y)}, normals[x], chance(x, y, tones[x]));
+        }
     }
 }
 

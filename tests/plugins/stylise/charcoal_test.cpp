@@ -1,3 +1,5 @@
+#include <numeric>
+
 #include "filters/blur_blend/box_blur.h"
 #include "imaging/random.h"
 #include "plugins/stylise/charcoal/charcoal_operation.h"
@@ -137,6 +139,75 @@ TEST(Charcoal, HeavyInkGivesThePenColourAndNoneThePaper) {
             {"12=5000", "14=5000", "Pen=#10203040", "Paper=#F0E0D0C0", "Process Alpha=Yes"});
     EXPECT_TRUE(samePicture(rig.render(), even(argb(0x40, 0x10, 0x20, 0x30)), {.levels = 1}));
     EXPECT_TRUE(samePicture(rig.set({"14=1.9"}).render(), even(argb(0xC0, 0xF0, 0xE0, 0xD0))));
+}
+
+/// How much ink is laid between two polls, and after the poll that stops the walk.
+class PollWatch {
+public:
+    /// The walk is stopped at the poll numbered `stopAt`, counting from 1; at 0, never.
+    PollWatch(const FloatMap& ink, int stopAt) : ink_(ink), stopAt_(stopAt) {}
+
+    bool poll() {
+        lookAgain();
+        return ++polls_ == stopAt_;
+    }
+
+    /// Also once the walk has ended, for what it laid after its last poll.
+    void lookAgain() {
+        const double laid = inkLaid();
+        mostBetweenLooks = std::max(mostBetweenLooks, laid - std::exchange(laidAtLastLook, laid));
+    }
+
+    double inkLaid() const {
+        const std::vector<float> cells = valuesOf(ink_);
+        return std::accumulate(cells.begin(), cells.end(), 0.0);
+    }
+
+    double laidAtLastLook = 0;
+    double mostBetweenLooks = 0;
+
+private:
+    const FloatMap& ink_;
+    int stopAt_;
+    int polls_ = 0;
+};
+
+TEST(Charcoal, LongStrokesAcrossAWideFrameAreStoppedWithinARow) {
+    // Every pixel of a black row 1,000 wide starts a stroke of about 4,500 steps with a unit of ink each, whether it is
+    // an outline up and down a steep slope or hatching on the level: some four million steps in a row.
+    constexpr int width = 1000;
+    constexpr double stepsBetweenPolls = 1 << 20;  // some milliseconds, where every step misses the cache
+    constexpr double aStroke = 5000;
+    const StrokeSettings settings{true, 0.5f, 1, 0, 5000, 1};
+    const auto level = [](int, int) { return 0.0f; };
+    for (const bool outlines : {true, false}) {
+        const charcoal::Normal normal = outlines ? charcoal::Normal{{1, 0}, 0.1f} : charcoal::Normal{{0, 0}, 1};
+        FloatMap tones = mapOf(width, 2, level);
+        charcoal::NormalMap normals = mapOf(width, 2, [=](int, int) { return normal; });
+        tones.setEdgeModes(EdgeMode::Reflect, EdgeMode::Reflect);
+        normals.copyEdgeModes(tones);
+
+        for (const int stopAt : {0, 3}) {
+            FloatMap ink = mapOf(width, 2, level);
+            ink.copyEdgeModes(tones);
+            PollWatch watch(ink, stopAt);
+            AbortRecord abort([](void* self, StopCode*) { return static_cast<PollWatch*>(self)->poll(); }, &watch);
+            ProcessState run;
+            run.abort = &abort;
+            run.singleThread = true;
+            run.clipRegion(ink);
+            const charcoal::Strokes strokes(run, settings, {7, false}, tones, normals, ink);
+            outlines ? strokes.drawOutlines() : strokes.drawShading(false);
+
+            if (stopAt == 0) {
+                watch.lookAgain();
+                EXPECT_GT(watch.inkLaid(), 2 * width * 4000) << "the whole drawing, outlines " << outlines;
+            } else {
+                EXPECT_EQ(watch.inkLaid(), watch.laidAtLastLook) << "ink after the stop, outlines " << outlines;
+            }
+            EXPECT_LE(watch.mostBetweenLooks, stepsBetweenPolls + aStroke) << "outlines " << outlines;
+        }
+    }
 }
 
 }  // namespace
