@@ -91,8 +91,9 @@ File openPicture(const std::filesystem::path& file) {
 /// Why the reader refused a file that could be opened.
 [[noreturn]] void explainRefusal(const std::filesystem::path& file, std::FILE* stream, const CodecMemory& memory) {
     if (memory.refusedAny()) throw OutOfMemory("reading '" + file.string() + "'");
-    // The reader keeps its sizes in 32 bits, and says so in either of two ways.
-    const std::string_view reason = stbi_failure_reason();
+    // The reader keeps its sizes in 32 bits, and says so in either of two ways. Some of its refusals give no reason.
+    const char* const given = stbi_failure_reason();
+    const std::string_view reason = given ? given : "";
     if (reason != "too large" && reason != "outofmem")
         throw cannotRead(file, "it is damaged, or not a PNG, BMP or JPEG picture");
 

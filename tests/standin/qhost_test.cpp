@@ -124,17 +124,8 @@ std::string blankPng(std::uint32_t width, std::uint32_t height) {
         for (int shift = 24; shift >= 0; shift -= 8) text += char(word >> shift);
         return text;
     };
-    const auto chunk = [&](const std::string& type, const std::string& data) {
-        std::uint32_t crc = ~0u;
-        for (const char c : type + data) {
-            crc ^= std::uint8_t(c);
-            for (int bit = 0; bit < 8; ++bit) crc = crc >> 1 ^ (crc & 1 ? 0xEDB88320 : 0);
-        }
-        return bigEndian(std::uint32_t(data.size())) + type + data + bigEndian(~crc);
-    };
-    return std::string("\x89PNG\r\n\x1a\n", 8) +
-           chunk("IHDR", bigEndian(width) + bigEndian(height) + std::string("\x08\x06\0\0\0", 5)) +
-           chunk("IDAT", deflated) + chunk("IEND", "");
+    return pngSignature + pngChunk("IHDR", bigEndian(width) + bigEndian(height) + std::string("\x08\x06\0\0\0", 5)) +
+           pngChunk("IDAT", deflated) + pngChunk("IEND", "");
 }
 
 TEST_F(Qhost, SaysWhatIsWrongWithAPictureThatCannotBeRead) {
@@ -161,6 +152,23 @@ TEST_F(Qhost, SaysWhatIsWrongWithAPictureThatCannotBeRead) {
         EXPECT_EQ(qhost("render Q_Soften -i " + input + " -o out.png"), 2) << input;
         EXPECT_TRUE(printed("qhost: cannot read " + message) && printedOneLine()) << output;
         EXPECT_FALSE(fs::exists(folder / "out.png"));
+    }
+}
+
+// The reader once crashed on both: it gave no reason for its refusal of the first, and the second's length overflows.
+TEST_F(Qhost, SaysThatADamagedPictureIsDamagedAsInputLayerOrPanelSource) {
+    const std::string header = pngChunk("IHDR", std::string("\0\0\0\x04\0\0\0\x04\x08\x06\0\0\0", 13));
+    std::ofstream(folder / "unpacks.png", std::ios::binary)
+        << pngSignature + header + pngChunk("IDAT", std::string("\x78\x9c\x07\0\0\0\0", 7)) + pngChunk("IEND", "");
+    std::ofstream(folder / "long.png", std::ios::binary)
+        << pngSignature + header + std::string("\x80\0\0\0IDAT", 8) + std::string(9, 0);
+    for (const std::string picture : {"unpacks.png", "long.png"}) {
+        for (const std::string& arguments : {"render Q_Soften -i " + picture, "panel Q_Soften -i " + picture,
+                                             "render Q_Smear -i in_00.png --set Matte=" + picture}) {
+            EXPECT_EQ(qhost(arguments + " -o out.png"), 2) << arguments;
+            EXPECT_TRUE(printed("qhost: cannot read '" + picture + "': it is damaged") && printedOneLine()) << output;
+            EXPECT_FALSE(fs::exists(folder / "out.png"));
+        }
     }
 }
 
