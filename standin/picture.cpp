@@ -17,6 +17,7 @@
 
 #include "standin/codec_memory.h"
 #include "standin/errors.h"
+#include "standin/png_integrity.h"
 
 namespace qv::standin {
 namespace {
@@ -88,6 +89,28 @@ File openPicture(const std::filesystem::path& file) {
     return stream;
 }
 
+/// Hands a file to the reader, and stops the reader where the file ends. It would take the bytes that are missing as
+/// zeros, and give the rows that a cut file lacks black. An exception leaves the reader's blocks to `CodecMemory`.
+struct Reading {
+    std::FILE* stream;
+    const std::filesystem::path& file;
+
+    static const stbi_io_callbacks callbacks;
+};
+
+const stbi_io_callbacks Reading::callbacks{
+    .read =
+        [](void* user, char* data, int size) {
+            const Reading& reading = *static_cast<const Reading*>(user);
+            const std::size_t got = std::fread(data, 1, std::size_t(size), reading.stream);
+            if (got == 0) throw cannotRead(reading.file, "it is damaged: it is cut short");
+            return int(got);
+        },
+    // A skip past the end is caught by the read after it. Only the skip over a BMP's last padding has none, and that
+    // holds no pixel.
+    .skip = [](void* user, int bytes) { std::fseek(static_cast<const Reading*>(user)->stream, bytes, SEEK_CUR); },
+    .eof = [](void* user) { return std::feof(static_cast<const Reading*>(user)->stream); }};
+
 /// Why the reader refused a file that could be opened.
 [[noreturn]] void explainRefusal(const std::filesystem::path& file, std::FILE* stream, const CodecMemory& memory) {
     if (memory.refusedAny()) throw OutOfMemory("reading '" + file.string() + "'");
@@ -113,10 +136,16 @@ File openPicture(const std::filesystem::path& file) {
 
 Picture loadPicture(const std::filesystem::path& file) {
     const File stream = openPicture(file);
+    if (const char* damage = whileDoing("reading '" + file.string() + "'", [&] { return pngDamage(stream.get()); }))
+        throw cannotRead(file, std::string("it is damaged: ") + damage);
+
+    std::rewind(stream.get());
+    Reading reading{stream.get(), file};
     Size size{};
     const CodecMemory memory;
     const std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> rgba(
-        stbi_load_from_file(stream.get(), &size.width, &size.height, nullptr, rgbaBytes), stbi_image_free);
+        stbi_load_from_callbacks(&Reading::callbacks, &reading, &size.width, &size.height, nullptr, rgbaBytes),
+        stbi_image_free);
     if (!rgba) explainRefusal(file, stream.get(), memory);
     if (std::min(size.width, size.height) < 1 || std::max(size.width, size.height) > Picture::largestSide)
         throw BadInput("'" + file.string() + "' must be 1 to " + std::to_string(Picture::largestSide) +
