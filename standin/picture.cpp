@@ -74,6 +74,7 @@ BadInput cannotRead(const std::filesystem::path& file, const std::string& why) {
 File openPicture(const std::filesystem::path& file) {
     std::error_code error;
     const auto status = std::filesystem::status(file, error);
+    if (error == std::errc::permission_denied) throw cannotRead(file, "this user may not open a folder on its path");
     if (!std::filesystem::exists(status)) throw cannotRead(file, "give a PNG, BMP or JPEG picture that exists");
     if (std::filesystem::is_directory(status))
         throw cannotRead(file, "it is a folder; give a PNG, BMP or JPEG picture");

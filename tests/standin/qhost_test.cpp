@@ -179,8 +179,15 @@ TEST_F(Qhost, SaysWhenThisUserMayNotReadAPicture) {
     fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(folder / "in_00.png", fs::perms::none);
-    EXPECT_EQ(qhost("render Q_Soften -i in_00.png -o out.png", asAnother), 2);
-    EXPECT_TRUE(printed("qhost: cannot read 'in_00.png': this user may not read it") && printedOneLine()) << output;
+    fs::create_directory(folder / "closed");
+    fs::copy_file(folder / "in_01.png", folder / "closed" / "in.png");
+    fs::permissions(folder / "closed", fs::perms::owner_all);
+    const std::pair<std::string, std::string> cases[] = {
+        {"in_00.png", "this user may not read it"}, {"closed/in.png", "this user may not open a folder on its path"}};
+    for (const auto& [picture, cause] : cases) {
+        EXPECT_EQ(qhost("render Q_Soften -i " + picture + " -o out.png", asAnother), 2);
+        EXPECT_TRUE(printed("qhost: cannot read '" + picture + "': " + cause) && printedOneLine()) << output;
+    }
 }
 
 TEST_F(Qhost, RenderHelpTellsHowToWriteArbitraryData) {
