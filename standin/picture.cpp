@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -168,7 +167,7 @@ PictureFormat formatOf(const std::filesystem::path& file) {
     throw BadInput("cannot write '" + file.string() + "': the name must end in .png or .bmp");
 }
 
-bool savePicture(const Picture& picture, const std::filesystem::path& file, PictureFormat format) {
+std::error_code savePicture(const Picture& picture, const std::filesystem::path& file, PictureFormat format) {
     const auto [width, height] = picture.size();
     std::vector<stbi_uc> rgba(std::size_t(width) * height * rgbaBytes);
     stbi_uc* out = rgba.data();
@@ -180,34 +179,43 @@ bool savePicture(const Picture& picture, const std::filesystem::path& file, Pict
     }
 
     // The PNG writer hands over the whole file once it is made, so a lack of memory leaves no file. A file that was
-    // begun and not finished is removed.
+    // begun and not finished is removed. The first call that fails tells why.
     struct Output {
         const std::filesystem::path& file;
-        std::ofstream stream{};
+        std::FILE* stream = nullptr;
         bool begun = false;
         bool finished = false;
+        int error = 0;
+
+        void fail() { error = errno ? errno : EIO; }
 
         ~Output() {
+            if (stream) std::fclose(stream);
             if (!begun || finished) return;
-            stream.close();
             std::error_code ignored;
             std::filesystem::remove(file, ignored);
         }
     } output{file};
     const auto write = [](void* to, void* data, int size) {
         Output& into = *static_cast<Output*>(to);
-        if (!std::exchange(into.begun, true)) into.stream.open(into.file, std::ios::binary);
-        into.stream.write(static_cast<const char*>(data), size);
+        if (into.error) return;
+        errno = 0;
+        if (!std::exchange(into.begun, true) && !(into.stream = std::fopen(into.file.string().c_str(), "wb"))) {
+            into.begun = false;
+            return into.fail();
+        }
+        if (std::fwrite(data, 1, std::size_t(size), into.stream) != std::size_t(size)) into.fail();
     };
     const CodecMemory memory;
     const bool encoded = format == PictureFormat::Png
                              ? stbi_write_png_to_func(write, &output, width, height, rgbaBytes, rgba.data(), 0)
                              : stbi_write_bmp_to_func(write, &output, width, height, rgbaBytes, rgba.data());
-    if (encoded && output.begun) {
-        output.stream.close();
-        output.finished = output.stream.good();
-    }
-    return output.finished;
+    if (!output.error && (!encoded || !output.begun)) output.error = EIO;
+    // Most of what fails to reach the disk shows only here, when the last of it is written out.
+    errno = 0;
+    if (!output.error && std::fclose(std::exchange(output.stream, nullptr)) != 0) output.fail();
+    output.finished = !output.error;
+    return output.error ? std::error_code(output.error, std::generic_category()) : std::error_code();
 }
 
 }  // namespace qv::standin

@@ -21,7 +21,8 @@ protected:
     void SetUp() override {
         fs::create_directories(folder);
         for (int i = 0; i < 3; ++i)
-            ASSERT_TRUE(savePicture(frame(i), folder / ("in_0" + std::to_string(i) + ".png"), PictureFormat::Png));
+            ASSERT_EQ(savePicture(frame(i), folder / ("in_0" + std::to_string(i) + ".png"), PictureFormat::Png),
+                      std::error_code());
     }
     void TearDown() override { fs::remove_all(folder); }
 
@@ -190,6 +191,16 @@ TEST_F(Qhost, SaysWhenThisUserMayNotReadAPicture) {
     }
 }
 
+// A link in place of the file that is written first stands in for a full disk.
+TEST_F(Qhost, SaysWhenTheDiskIsFull) {
+    for (const std::string name : {"out.png", "out.bmp"}) {
+        fs::create_symlink("/dev/full", folder / (name + ".part"));
+        EXPECT_EQ(qhost("render Q_Soften -i in_00.png -o " + name), 1);
+        EXPECT_EQ(output, "qhost: cannot write '" + name + "': the disk is full\n");
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 3) << name;
+    }
+}
+
 TEST_F(Qhost, RenderHelpTellsHowToWriteArbitraryData) {
     ASSERT_EQ(qhost("render --help"), 0);
     EXPECT_TRUE(printed("hex:") && printed("340 bytes")) << output;
@@ -242,7 +253,7 @@ TEST_F(Qhost, ShortOfMemoryItSaysSoAndLeavesNoFile) {
 
 TEST_F(Qhost, PanelTakesGesturesInOrderAndPrintsWhatTheyChange) {
     // Two Viewer pixels to the picture's. The circle's centre is at 157,178, and the second tab at 160,70.
-    ASSERT_TRUE(savePicture(noisePicture({101, 101}), folder / "square.png", PictureFormat::Png));
+    ASSERT_EQ(savePicture(noisePicture({101, 101}), folder / "square.png", PictureFormat::Png), std::error_code());
     const std::string panel = "panel Q_Soften -i square.png -o out.png --set Radius=20 ";
     EXPECT_EQ(
         qhost(panel + "--hover 1,1 --drag 197,178,207,178 --click 160,70 --drag 207,178,217,178 --drag 255,150,-9,150"),
