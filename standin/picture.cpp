@@ -114,10 +114,11 @@ const stbi_io_callbacks Reading::callbacks{
 /// Why the reader refused a file that could be opened.
 [[noreturn]] void explainRefusal(const std::filesystem::path& file, std::FILE* stream, const CodecMemory& memory) {
     if (memory.refusedAny()) throw OutOfMemory("reading '" + file.string() + "'");
-    // The reader keeps its sizes in 32 bits, and says so in either of two ways. Some of its refusals give no reason.
+    // The reader keeps its sizes in 32 bits, and says so in either of two ways, or by asking for a block that no
+    // system has. Some of its refusals give no reason.
     const char* const given = stbi_failure_reason();
     const std::string_view reason = given ? given : "";
-    if (reason != "too large" && reason != "outofmem")
+    if (reason != "too large" && reason != "outofmem" && !memory.overflowed())
         throw cannotRead(file, "it is damaged, or not a PNG, BMP or JPEG picture");
 
     Size size{};

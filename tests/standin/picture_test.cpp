@@ -121,5 +121,14 @@ TEST_F(PictureFiles, DamagedFilesAreRefusedAsDamaged) {
     }
 }
 
+// The reader's guess at the size of its unpacked image data overflows 32 bits, and it asks for a block of that size.
+TEST_F(PictureFiles, APngOfMoreThanTheReaderTakesIsSaidToBeSo) {
+    const std::string deep = pngSignature + pngChunk("IHDR", std::string("\0\0\x40\0\0\0\x40\0\x10\x06\0\0\0", 13)) +
+                             pngChunk("IDAT", imageData) + pngChunk("IEND", "");
+    EXPECT_TRUE(
+        refusal(deep).ends_with("at 16384 x 16384 it is larger than the reader takes; give at most 1 GB of "
+                                "pixels, as 16384 x 16384 in RGBA"));
+}
+
 }  // namespace
 }  // namespace qv::test
