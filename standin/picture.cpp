@@ -111,6 +111,23 @@ const stbi_io_callbacks Reading::callbacks{
     .skip = [](void* user, int bytes) { std::fseek(static_cast<const Reading*>(user)->stream, bytes, SEEK_CUR); },
     .eof = [](void* user) { return std::feof(static_cast<const Reading*>(user)->stream); }};
 
+/// True when a JPEG is too short for its frame. The reader decodes the blocks that its data does not reach from zeros,
+/// but each block of 8 x 8 pixels takes at least a bit: a code for its DC term, which starts every sequence of scans.
+bool jpegIsCutShort(const std::filesystem::path& file, std::FILE* stream) {
+    std::array<unsigned char, 3> start{};
+    std::rewind(stream);
+    if (std::fread(start.data(), 1, start.size(), stream) != start.size() ||
+        std::memcmp(start.data(), "\xFF\xD8\xFF", start.size()) != 0)
+        return false;
+    Size size{};
+    std::rewind(stream);
+    std::error_code error;
+    const std::uintmax_t bytes = std::filesystem::file_size(file, error);
+    if (error || !stbi_info_from_file(stream, &size.width, &size.height, nullptr)) return false;
+    const std::uintmax_t blocks = (std::uintmax_t(size.width) + 7) / 8 * ((std::uintmax_t(size.height) + 7) / 8);
+    return bytes < blocks / 8;
+}
+
 /// Why the reader refused a file that could be opened.
 [[noreturn]] void explainRefusal(const std::filesystem::path& file, std::FILE* stream, const CodecMemory& memory) {
     if (memory.refusedAny()) throw OutOfMemory("reading '" + file.string() + "'");
@@ -140,10 +157,11 @@ Picture loadPicture(const std::filesystem::path& file) {
     if (const char* damage = whileDoing("reading '" + file.string() + "'", [&] { return pngDamage(stream.get()); }))
         throw cannotRead(file, std::string("it is damaged: ") + damage);
 
-    std::rewind(stream.get());
     Reading reading{stream.get(), file};
     Size size{};
     const CodecMemory memory;
+    if (jpegIsCutShort(file, stream.get())) throw cannotRead(file, "it is damaged: it is cut short");
+    std::rewind(stream.get());
     const std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> rgba(
         stbi_load_from_callbacks(&Reading::callbacks, &reading, &size.width, &size.height, nullptr, rgbaBytes),
         stbi_image_free);

@@ -78,6 +78,13 @@ TEST_F(PictureFiles, WholeFilesReadAsTheyWereWritten) {
     EXPECT_EQ(loadPicture(write(encoded(opaque, Format::Jpeg))).size(), opaque.size());
 }
 
+/// A JPEG whose frame is 2000 pixels a side, though its data covers only the writer's.
+std::string jpegOfALargerFrame(const Picture& picture) {
+    std::string jpeg = encoded(picture, Format::Jpeg);
+    jpeg.replace(jpeg.find("\xFF\xC0") + 5, 4, "\x07\xD0\x07\xD0");
+    return jpeg;
+}
+
 std::string withBitFlipped(std::string bytes, std::size_t at) {
     bytes[at] ^= 0x10;
     return bytes;
@@ -112,7 +119,8 @@ TEST_F(PictureFiles, DamagedFilesAreRefusedAsDamaged) {
         {bmp.substr(0, 54 + (bmp.size() - 54) / 2), ": it is cut short"},
         {bmp.substr(0, bmp.size() - 3), ": it is cut short"},
         {jpeg.substr(0, jpeg.size() / 2), ": it is cut short"},
-        {jpeg.substr(0, jpeg.size() - 2), ": it is cut short"}};
+        {jpeg.substr(0, jpeg.size() - 2), ": it is cut short"},
+        {jpegOfALargerFrame(opaque), ": it is cut short"}};
     for (const auto& [file, cause] : cases) {
         const std::string said = refusal(file);
         EXPECT_TRUE(said.starts_with("cannot read '" + (folder / "picture").string() + "': it is damaged" + cause) &&
