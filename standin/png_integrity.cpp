@@ -64,7 +64,8 @@ int unpackedSize(const std::array<unsigned char, 13>& header) {
 }  // namespace
 
 const char* pngDamage(std::FILE* stream) {
-    std::array<unsigned char, 65536> piece{};
+    // On the heap, since the host may read a layer's picture on a plug-in's thread, whose stack may be small.
+    std::vector<unsigned char> piece(65536);
     std::rewind(stream);
     if (std::fread(piece.data(), 1, signature.size(), stream) != signature.size() ||
         std::memcmp(piece.data(), signature.data(), signature.size()) != 0)
