@@ -1,6 +1,7 @@
 #include "standin/codec_memory.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <utility>
@@ -54,10 +55,14 @@ void* CodecMemory::allocate(std::size_t size) noexcept { return reallocate(nullp
 
 void* CodecMemory::reallocate(void* block, std::size_t size) noexcept {
     Header* const header = block ? static_cast<Header*>(block) - 1 : nullptr;
+    // No block spans half the address space. A size beyond that comes from a codec's own sum that overflowed, such as
+    // the reader's guess at a PNG's unpacked size in 32 bits, so it is no refusal of the system's.
+    if (size > std::size_t(PTRDIFF_MAX) - sizeof(Header)) {
+        if (active) active->overflowed_ = true;
+        return nullptr;
+    }
     // A block that cannot move stays as it was, in the list it was in.
-    auto* const moved = size <= std::size_t(-1) - sizeof(Header)
-                            ? static_cast<Header*>(std::realloc(header, sizeof(Header) + size))
-                            : nullptr;
+    auto* const moved = static_cast<Header*>(std::realloc(header, sizeof(Header) + size));
     if (!moved) {
         if (active) ++active->refusals_;
         return nullptr;

@@ -1,6 +1,6 @@
 // The memory of the picture codecs. Their writer does not check what it is given and would go on through a null
 // buffer, so a refusal must not return to it. Their reader checks, but says "out of memory" for a size that overflows
-// as well as for a refusal, so the refusals are counted here.
+// as well as for a refusal, or nothing at all, so the refusals and the overflows are told apart here.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +18,8 @@ public:
 
     /// True when the system has refused the codecs a block in this one's time.
     bool refusedAny() const { return refusals_ > 0; }
+    /// True when a codec has asked for a block larger than any can be, from a sum that overflowed.
+    bool overflowed() const { return overflowed_; }
 
     /// For the reader: null when refused.
     static void* allocate(std::size_t size) noexcept;
@@ -32,6 +34,7 @@ private:
 
     Header* blocks_ = nullptr;
     int refusals_ = 0;
+    bool overflowed_ = false;
 };
 
 }  // namespace qv::standin

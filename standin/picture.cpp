@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -17,6 +16,7 @@
 
 #include "standin/codec_memory.h"
 #include "standin/errors.h"
+#include "standin/png_integrity.h"
 
 namespace qv::standin {
 namespace {
@@ -73,6 +73,7 @@ BadInput cannotRead(const std::filesystem::path& file, const std::string& why) {
 File openPicture(const std::filesystem::path& file) {
     std::error_code error;
     const auto status = std::filesystem::status(file, error);
+    if (error == std::errc::permission_denied) throw cannotRead(file, "this user may not open a folder on its path");
     if (!std::filesystem::exists(status)) throw cannotRead(file, "give a PNG, BMP or JPEG picture that exists");
     if (std::filesystem::is_directory(status))
         throw cannotRead(file, "it is a folder; give a PNG, BMP or JPEG picture");
@@ -88,12 +89,53 @@ File openPicture(const std::filesystem::path& file) {
     return stream;
 }
 
+/// Hands a file to the reader, and stops the reader where the file ends. It would take the bytes that are missing as
+/// zeros, and give the rows that a cut file lacks black. An exception leaves the reader's blocks to `CodecMemory`.
+struct Reading {
+    std::FILE* stream;
+    const std::filesystem::path& file;
+
+    static const stbi_io_callbacks callbacks;
+};
+
+const stbi_io_callbacks Reading::callbacks{
+    .read =
+        [](void* user, char* data, int size) {
+            const Reading& reading = *static_cast<const Reading*>(user);
+            const std::size_t got = std::fread(data, 1, std::size_t(size), reading.stream);
+            if (got == 0) throw cannotRead(reading.file, "it is damaged: it is cut short");
+            return int(got);
+        },
+    // A skip past the end is caught by the read after it. Only the skip over a BMP's last padding has none, and that
+    // holds no pixel.
+    .skip = [](void* user, int bytes) { std::fseek(static_cast<const Reading*>(user)->stream, bytes, SEEK_CUR); },
+    .eof = [](void* user) { return std::feof(static_cast<const Reading*>(user)->stream); }};
+
+/// True when a JPEG is too short for its frame. The reader decodes the blocks that its data does not reach from zeros,
+/// but each block of 8 x 8 pixels takes at least a bit: a code for its DC term, which starts every sequence of scans.
+bool jpegIsCutShort(const std::filesystem::path& file, std::FILE* stream) {
+    std::array<unsigned char, 3> start{};
+    std::rewind(stream);
+    if (std::fread(start.data(), 1, start.size(), stream) != start.size() ||
+        std::memcmp(start.data(), "\xFF\xD8\xFF", start.size()) != 0)
+        return false;
+    Size size{};
+    std::rewind(stream);
+    std::error_code error;
+    const std::uintmax_t bytes = std::filesystem::file_size(file, error);
+    if (error || !stbi_info_from_file(stream, &size.width, &size.height, nullptr)) return false;
+    const std::uintmax_t blocks = (std::uintmax_t(size.width) + 7) / 8 * ((std::uintmax_t(size.height) + 7) / 8);
+    return bytes < blocks / 8;
+}
+
 /// Why the reader refused a file that could be opened.
 [[noreturn]] void explainRefusal(const std::filesystem::path& file, std::FILE* stream, const CodecMemory& memory) {
     if (memory.refusedAny()) throw OutOfMemory("reading '" + file.string() + "'");
-    // The reader keeps its sizes in 32 bits, and says so in either of two ways.
-    const std::string_view reason = stbi_failure_reason();
-    if (reason != "too large" && reason != "outofmem")
+    // The reader keeps its sizes in 32 bits, and says so in either of two ways, or by asking for a block that no
+    // system has. Some of its refusals give no reason.
+    const char* const given = stbi_failure_reason();
+    const std::string_view reason = given ? given : "";
+    if (reason != "too large" && reason != "outofmem" && !memory.overflowed())
         throw cannotRead(file, "it is damaged, or not a PNG, BMP or JPEG picture");
 
     Size size{};
@@ -112,10 +154,17 @@ File openPicture(const std::filesystem::path& file) {
 
 Picture loadPicture(const std::filesystem::path& file) {
     const File stream = openPicture(file);
+    if (const char* damage = whileDoing("reading '" + file.string() + "'", [&] { return pngDamage(stream.get()); }))
+        throw cannotRead(file, std::string("it is damaged: ") + damage);
+
+    Reading reading{stream.get(), file};
     Size size{};
     const CodecMemory memory;
+    if (jpegIsCutShort(file, stream.get())) throw cannotRead(file, "it is damaged: it is cut short");
+    std::rewind(stream.get());
     const std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> rgba(
-        stbi_load_from_file(stream.get(), &size.width, &size.height, nullptr, rgbaBytes), stbi_image_free);
+        stbi_load_from_callbacks(&Reading::callbacks, &reading, &size.width, &size.height, nullptr, rgbaBytes),
+        stbi_image_free);
     if (!rgba) explainRefusal(file, stream.get(), memory);
     if (std::min(size.width, size.height) < 1 || std::max(size.width, size.height) > Picture::largestSide)
         throw BadInput("'" + file.string() + "' must be 1 to " + std::to_string(Picture::largestSide) +
@@ -137,7 +186,7 @@ PictureFormat formatOf(const std::filesystem::path& file) {
     throw BadInput("cannot write '" + file.string() + "': the name must end in .png or .bmp");
 }
 
-bool savePicture(const Picture& picture, const std::filesystem::path& file, PictureFormat format) {
+std::error_code savePicture(const Picture& picture, const std::filesystem::path& file, PictureFormat format) {
     const auto [width, height] = picture.size();
     std::vector<stbi_uc> rgba(std::size_t(width) * height * rgbaBytes);
     stbi_uc* out = rgba.data();
@@ -149,34 +198,43 @@ bool savePicture(const Picture& picture, const std::filesystem::path& file, Pict
     }
 
     // The PNG writer hands over the whole file once it is made, so a lack of memory leaves no file. A file that was
-    // begun and not finished is removed.
+    // begun and not finished is removed. The first call that fails tells why.
     struct Output {
         const std::filesystem::path& file;
-        std::ofstream stream{};
+        std::FILE* stream = nullptr;
         bool begun = false;
         bool finished = false;
+        int error = 0;
+
+        void fail() { error = errno ? errno : EIO; }
 
         ~Output() {
+            if (stream) std::fclose(stream);
             if (!begun || finished) return;
-            stream.close();
             std::error_code ignored;
             std::filesystem::remove(file, ignored);
         }
     } output{file};
     const auto write = [](void* to, void* data, int size) {
         Output& into = *static_cast<Output*>(to);
-        if (!std::exchange(into.begun, true)) into.stream.open(into.file, std::ios::binary);
-        into.stream.write(static_cast<const char*>(data), size);
+        if (into.error) return;
+        errno = 0;
+        if (!std::exchange(into.begun, true) && !(into.stream = std::fopen(into.file.string().c_str(), "wb"))) {
+            into.begun = false;
+            return into.fail();
+        }
+        if (std::fwrite(data, 1, std::size_t(size), into.stream) != std::size_t(size)) into.fail();
     };
     const CodecMemory memory;
     const bool encoded = format == PictureFormat::Png
                              ? stbi_write_png_to_func(write, &output, width, height, rgbaBytes, rgba.data(), 0)
                              : stbi_write_bmp_to_func(write, &output, width, height, rgbaBytes, rgba.data());
-    if (encoded && output.begun) {
-        output.stream.close();
-        output.finished = output.stream.good();
-    }
-    return output.finished;
+    if (!output.error && (!encoded || !output.begun)) output.error = EIO;
+    // Most of what fails to reach the disk shows only here, when the last of it is written out.
+    errno = 0;
+    if (!output.error && std::fclose(std::exchange(output.stream, nullptr)) != 0) output.fail();
+    output.finished = !output.error;
+    return output.error ? std::error_code(output.error, std::generic_category()) : std::error_code();
 }
 
 }  // namespace qv::standin

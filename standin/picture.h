@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "platform/host_api.h"
@@ -51,8 +52,9 @@ enum class PictureFormat { Png, Bmp };
 /// By the file's ending. Throws `BadInput`.
 PictureFormat formatOf(const std::filesystem::path& file);
 
-/// Straight RGBA, bytes unchanged. False when the file cannot be written; throws `std::bad_alloc` when memory runs
-/// short. Either way no file is left.
-[[nodiscard]] bool savePicture(const Picture& picture, const std::filesystem::path& file, PictureFormat format);
+/// Straight RGBA, bytes unchanged. Returns what kept the file from being written, if anything; throws `std::bad_alloc`
+/// when memory runs short. Either way no file is left.
+[[nodiscard]] std::error_code savePicture(const Picture& picture, const std::filesystem::path& file,
+                                          PictureFormat format);
 
 }  // namespace qv::standin

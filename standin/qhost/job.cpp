@@ -97,9 +97,12 @@ void Job::stage(int frame, const Picture& picture) {
     // Only the renaming would fail on a folder, and by then the earlier frames would be in place.
     std::error_code ignored;
     if (std::filesystem::is_directory(file, ignored)) throw cannotWrite(file);
-    const bool saved =
+    const std::error_code error =
         whileDoing("writing '" + file.string() + "'", [&] { return savePicture(picture, stagingName(file), format_); });
-    if (!saved) throw cannotWrite(file);
+    // A full disk is no fault of what was asked for.
+    if (error == std::errc::no_space_on_device)
+        throw std::runtime_error("cannot write '" + file.string() + "': the disk is full");
+    if (error) throw cannotWrite(file);
 }
 
 void Job::stopIfInterrupted() {

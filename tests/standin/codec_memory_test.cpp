@@ -15,11 +15,13 @@ using standin::CodecMemory;
 // lost or freed twice shows in the checked builds.
 TEST(CodecMemory, ARefusedGrowthKeepsTheBlockAndTheEndFreesWhatIsLeft) {
     const CodecMemory memory;
-    EXPECT_FALSE(memory.refusedAny());
+    EXPECT_FALSE(memory.refusedAny() || memory.overflowed());
     auto* text = static_cast<char*>(CodecMemory::allocateOrThrow(4));
     std::memcpy(text, "abc", 4);
+    // A size that no block can have is a codec's overflow, not the system's refusal.
     EXPECT_THROW(CodecMemory::reallocateOrThrow(text, std::size_t(-1)), std::bad_alloc);
-    EXPECT_TRUE(memory.refusedAny());
+    EXPECT_FALSE(memory.refusedAny());
+    EXPECT_TRUE(memory.overflowed());
     EXPECT_STREQ(text, "abc");
 
     std::vector<void*> others;

@@ -29,7 +29,8 @@ protected:
     void SetUp() override {
         fs::create_directories(folder);
         for (int i = 0; i < 3; ++i)
-            ASSERT_TRUE(savePicture(frame(i), folder / ("in_0" + std::to_string(i) + ".png"), PictureFormat::Png));
+            ASSERT_EQ(savePicture(frame(i), folder / ("in_0" + std::to_string(i) + ".png"), PictureFormat::Png),
+                      std::error_code());
     }
     void TearDown() override { fs::remove_all(folder); }
 
@@ -169,7 +170,7 @@ TEST_F(Qhost, BadInputGetsOneLineThatHelpsAndWritesNothing) {
 
 // What these print is all or part of their result, so a lost line is a failure, and a render then writes no file.
 TEST_F(Qhost, AFailedWriteToStandardOutputIsAFailure) {
-    ASSERT_TRUE(savePicture(noisePicture({101, 101}), folder / "square.png", PictureFormat::Png));
+    ASSERT_EQ(savePicture(noisePicture({101, 101}), folder / "square.png", PictureFormat::Png), std::error_code());
     for (const char* command :
          {"list", "params Q_Soften", "render Q_Soften -o out.png --time 1",
           "panel Q_Soften -i square.png -o out.png --set Radius=20 --drag 197,178,207,178", "render --help"}) {
@@ -205,17 +206,8 @@ std::string blankPng(std::uint32_t width, std::uint32_t height) {
         for (int shift = 24; shift >= 0; shift -= 8) text += char(word >> shift);
         return text;
     };
-    const auto chunk = [&](const std::string& type, const std::string& data) {
-        std::uint32_t crc = ~0u;
-        for (const char c : type + data) {
-            crc ^= std::uint8_t(c);
-            for (int bit = 0; bit < 8; ++bit) crc = crc >> 1 ^ (crc & 1 ? 0xEDB88320 : 0);
-        }
-        return bigEndian(std::uint32_t(data.size())) + type + data + bigEndian(~crc);
-    };
-    return std::string("\x89PNG\r\n\x1a\n", 8) +
-           chunk("IHDR", bigEndian(width) + bigEndian(height) + std::string("\x08\x06\0\0\0", 5)) +
-           chunk("IDAT", deflated) + chunk("IEND", "");
+    return pngSignature + pngChunk("IHDR", bigEndian(width) + bigEndian(height) + std::string("\x08\x06\0\0\0", 5)) +
+           pngChunk("IDAT", deflated) + pngChunk("IEND", "");
 }
 
 TEST_F(Qhost, SaysWhatIsWrongWithAPictureThatCannotBeRead) {
@@ -245,6 +237,23 @@ TEST_F(Qhost, SaysWhatIsWrongWithAPictureThatCannotBeRead) {
     }
 }
 
+// The reader once crashed on both: it gave no reason for its refusal of the first, and the second's length overflows.
+TEST_F(Qhost, SaysThatADamagedPictureIsDamagedAsInputLayerOrPanelSource) {
+    const std::string header = pngChunk("IHDR", std::string("\0\0\0\x04\0\0\0\x04\x08\x06\0\0\0", 13));
+    std::ofstream(folder / "unpacks.png", std::ios::binary)
+        << pngSignature + header + pngChunk("IDAT", std::string("\x78\x9c\x07\0\0\0\0", 7)) + pngChunk("IEND", "");
+    std::ofstream(folder / "long.png", std::ios::binary)
+        << pngSignature + header + std::string("\x80\0\0\0IDAT", 8) + std::string(9, 0);
+    for (const std::string picture : {"unpacks.png", "long.png"}) {
+        for (const std::string& arguments : {"render Q_Soften -i " + picture, "panel Q_Soften -i " + picture,
+                                             "render Q_Smear -i in_00.png --set Matte=" + picture}) {
+            EXPECT_EQ(qhost(arguments + " -o out.png"), 2) << arguments;
+            EXPECT_TRUE(printed("qhost: cannot read '" + picture + "': it is damaged") && printedOneLine()) << output;
+            EXPECT_FALSE(fs::exists(folder / "out.png"));
+        }
+    }
+}
+
 TEST_F(Qhost, SaysWhenThisUserMayNotReadAPicture) {
     // Root reads anything, so it asks for another user, who must be able to run qhost here.
     const std::string asAnother = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
@@ -252,8 +261,25 @@ TEST_F(Qhost, SaysWhenThisUserMayNotReadAPicture) {
     fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(folder / "in_00.png", fs::perms::none);
-    EXPECT_EQ(qhost("render Q_Soften -i in_00.png -o out.png", asAnother), 2);
-    EXPECT_TRUE(printed("qhost: cannot read 'in_00.png': this user may not read it") && printedOneLine()) << output;
+    fs::create_directory(folder / "closed");
+    fs::copy_file(folder / "in_01.png", folder / "closed" / "in.png");
+    fs::permissions(folder / "closed", fs::perms::owner_all);
+    const std::pair<std::string, std::string> cases[] = {
+        {"in_00.png", "this user may not read it"}, {"closed/in.png", "this user may not open a folder on its path"}};
+    for (const auto& [picture, cause] : cases) {
+        EXPECT_EQ(qhost("render Q_Soften -i " + picture + " -o out.png", asAnother), 2);
+        EXPECT_TRUE(printed("qhost: cannot read '" + picture + "': " + cause) && printedOneLine()) << output;
+    }
+}
+
+// A link in place of the file that is written first stands in for a full disk.
+TEST_F(Qhost, SaysWhenTheDiskIsFull) {
+    for (const std::string name : {"out.png", "out.bmp"}) {
+        fs::create_symlink("/dev/full", folder / (name + ".part"));
+        EXPECT_EQ(qhost("render Q_Soften -i in_00.png -o " + name), 1);
+        EXPECT_EQ(output, "qhost: cannot write '" + name + "': the disk is full\n");
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 3) << name;
+    }
 }
 
 TEST_F(Qhost, RenderHelpTellsHowToWriteArbitraryData) {
@@ -325,7 +351,7 @@ TEST_F(Qhost, ShortOfMemoryItSaysSoAndLeavesNoFile) {
 
 TEST_F(Qhost, PanelTakesGesturesInOrderAndPrintsWhatTheyChange) {
     // Two Viewer pixels to the picture's. The circle's centre is at 156,178, and the second tab at 160,70.
-    ASSERT_TRUE(savePicture(noisePicture({100, 100}), folder / "square.png", PictureFormat::Png));
+    ASSERT_EQ(savePicture(noisePicture({100, 100}), folder / "square.png", PictureFormat::Png), std::error_code());
     const std::string panel = "panel Q_Soften -i square.png -o out.png --set Radius=20 ";
     EXPECT_EQ(
         qhost(panel + "--hover 1,1 --drag 196,178,206,178 --click 160,70 --drag 206,178,216,178 --drag 255,150,-9,150"),

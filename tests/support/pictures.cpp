@@ -22,6 +22,22 @@ Picture pictureOf(Size size, const std::function<HostColour(int, int)>& colourAt
     return picture;
 }
 
+std::string pngChunk(const std::string& type, const std::string& data) {
+    std::uint32_t crc = ~0u;
+    for (const char c : type + data) {
+        crc ^= std::uint8_t(c);
+        for (int bit = 0; bit < 8; ++bit) crc = crc >> 1 ^ (crc & 1 ? 0xEDB88320 : 0);
+    }
+    std::string chunk;
+    const auto word = [&](std::uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8) chunk += char(value >> shift);
+    };
+    word(std::uint32_t(data.size()));
+    chunk += type + data;
+    word(~crc);
+    return chunk;
+}
+
 Picture noisePicture(Size size, unsigned seed) {
     std::mt19937 random(seed);
     return pictureOf(size, [&](int, int) {

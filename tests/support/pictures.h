@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "standin/picture.h"
 
@@ -24,6 +25,10 @@ inline HostColour grey(int level) { return argb(255, level, level, level); }
 Picture pictureOf(Size size, const std::function<HostColour(int x, int y)>& colourAt);
 /// Random in all four channels, and the same for the same seed.
 Picture noisePicture(Size size, unsigned seed = 1);
+
+/// A chunk of a PNG file made by hand: its length, type, data and checksum.
+std::string pngChunk(const std::string& type, const std::string& data);
+inline const std::string pngSignature("\x89PNG\r\n\x1a\n", 8);
 
 struct Tolerance {
     int levels = 0;
