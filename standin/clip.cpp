@@ -56,8 +56,13 @@ std::shared_ptr<Clip> Clip::open(const std::string& name) {
 
     int length = 0;
     while (isFile(pattern.fileFor(length))) ++length;
-    if (length == 0)
+    if (length == 0) {
+        // A folder that this user may not open hides whether the first frame is there: the reader says so.
+        std::error_code error;
+        (void)std::filesystem::status(pattern.fileFor(0), error);
+        if (error == std::errc::permission_denied) (void)loadPicture(pattern.fileFor(0));
         throw BadInput("there is no '" + pattern.fileFor(0).string() + "': a clip's files are numbered from 0");
+    }
     return std::make_shared<Clip>(length, [pattern](int frame) { return loadPicture(pattern.fileFor(frame)); });
 }
 

@@ -265,10 +265,13 @@ TEST_F(Qhost, SaysWhenThisUserMayNotReadAPicture) {
     fs::copy_file(folder / "in_01.png", folder / "closed" / "in.png");
     fs::permissions(folder / "closed", fs::perms::owner_all);
     const std::pair<std::string, std::string> cases[] = {
-        {"in_00.png", "this user may not read it"}, {"closed/in.png", "this user may not open a folder on its path"}};
+        {"in_00.png", "this user may not read it"},
+        {"closed/in.png", "this user may not open a folder on its path"},
+        {"closed/in_%d.png", "this user may not open a folder on its path"}};
     for (const auto& [picture, cause] : cases) {
         EXPECT_EQ(qhost("render Q_Soften -i " + picture + " -o out.png", asAnother), 2);
-        EXPECT_TRUE(printed("qhost: cannot read '" + picture + "': " + cause) && printedOneLine()) << output;
+        const std::string file = picture == "closed/in_%d.png" ? "closed/in_0.png" : picture;
+        EXPECT_TRUE(printed("qhost: cannot read '" + file + "': " + cause) && printedOneLine()) << output;
     }
 }
 
