@@ -47,12 +47,32 @@ std::unique_ptr<GlSurface> GlSurface::create(DeviceContext* window, BitmapSize s
     return surface;
 }
 
+namespace {
+
+/// Whether the glyph of `character` has no pixels, as a space's. Some implementations take the empty bitmap that
+/// keeps its advance for a block they could not allocate, and say that they are out of memory when they are not.
+bool isBlankGlyph(HDC context, int character) {
+    constexpr MAT2 identity{.eM11 = {.value = 1}, .eM22 = {.value = 1}};
+    GLYPHMETRICS metrics{};
+    return GetGlyphOutlineA(context, UINT(character), GGO_BITMAP, &metrics, 0, nullptr, &identity) == 0;
+}
+
+}  // namespace
+
 unsigned createFontLists(DeviceContext* context, int height, int first, int count) {
     const GdiObject<HFONT> font = createFont({.face = nullptr, .height = height, .weight = FW_DONTCARE});
     if (!font) return 0;
     const Selection selected(native(context), font.get());
     const GLuint base = glGenLists(count);
-    if (base) wglUseFontBitmapsA(native(context), DWORD(first), DWORD(count), base);
+    // A glyph at a time, so that a lack of memory is told from the blank glyph's false report. Without memory for a
+    // glyph its list would hand the rasteriser a bitmap that is not there, so the font is given up.
+    for (int i = 0; base && i < count; ++i) {
+        wglUseFontBitmapsA(native(context), DWORD(first + i), 1, base + GLuint(i));
+        if (glGetError() == GL_OUT_OF_MEMORY && !isBlankGlyph(native(context), first + i)) {
+            glDeleteLists(base, count);
+            return 0;
+        }
+    }
     return base;
 }
 
