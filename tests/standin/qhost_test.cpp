@@ -341,7 +341,7 @@ TEST_F(Qhost, ShortOfMemoryAViewerDrawsNothingOrSaysSoButNeverEndsTheHost) {
         std::string plugin;
         int fromMb, toMb;
     };
-    const Band bands[] = {{"Q_Soften", 500, 560}, {"Q_Ramp", 590, 630}};
+    const Band bands[] = {{"Q_Jumble", 386, 412}, {"Q_Soften", 500, 560}, {"Q_Ramp", 590, 630}};
     for (const auto& [plugin, fromMb, toMb] : bands) {
         for (int capMb = fromMb; capMb <= toMb; capMb += 2) {
             const int exitCode = qhost("panel " + plugin + " -o out.png >/dev/null",
