@@ -10,11 +10,14 @@ namespace qv::platform {
 /// 32 bits a pixel, because Mesa garbles colours and lines in a bitmap of 24. Its display lists go with it.
 class GlSurface {
 public:
-    /// A surface that can be copied to `window`; null when the system has no OpenGL or refuses the size.
+    /// A surface that can be copied to `window`; null when the system has no OpenGL, refuses the size or has not the
+    /// memory to make the context and draw on it once.
     static std::unique_ptr<GlSurface> create(DeviceContext* window, BitmapSize size);
 
     virtual ~GlSurface() = default;
 
+    /// Throws `std::bad_alloc`, and leaves the surface as it was, when OpenGL would not have the memory to draw on it:
+    /// some libraries fail on a refused block without a word.
     [[nodiscard]] virtual bool makeCurrent() = 0;
     virtual void releaseCurrent() = 0;
 

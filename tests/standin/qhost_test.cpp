@@ -352,6 +352,37 @@ TEST_F(Qhost, ShortOfMemoryItSaysSoAndLeavesNoFile) {
     EXPECT_TRUE(loaderRanShort && writingRanShort);
 }
 
+// A Viewer's OpenGL library does not check every block it takes: once the Viewer's context was made, a cap that left
+// it a little less than it needed to make the context or draw on it ended the host by a signal. On four processors,
+// as the caps were measured, for band threads take address space of their own. Q_Ramp has two Viewers.
+TEST_F(Qhost, ShortOfMemoryAViewerDrawsNothingOrSaysSoButNeverEndsTheHost) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer reserves more address space than any cap leaves";
+#endif
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    std::string processors;
+    for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < 4; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) processors += (kept++ ? "," : "") + std::to_string(cpu);
+    }
+    struct Band {
+        std::string plugin;
+        int fromMb, toMb;
+    };
+    const Band bands[] = {{"Q_Jumble", 386, 412}, {"Q_Soften", 500, 560}, {"Q_Ramp", 590, 630}};
+    for (const auto& [plugin, fromMb, toMb] : bands) {
+        for (int capMb = fromMb; capMb <= toMb; capMb += 2) {
+            const int exitCode = qhost("panel " + plugin + " -o out.png >/dev/null",
+                                       "ulimit -v " + std::to_string(capMb * 1024) + " && taskset -c " + processors);
+            if (exitCode == 0) continue;
+            EXPECT_EQ(exitCode, 1) << plugin << " at " << capMb << " MB: " << output;
+            EXPECT_TRUE(printedOneLine() && output.starts_with("qhost: out of memory while "))
+                << plugin << " at " << capMb << " MB: " << output;
+        }
+    }
+}
+
 TEST_F(Qhost, PanelTakesGesturesInOrderAndPrintsWhatTheyChange) {
     // Two Viewer pixels to the picture's. The circle's centre is at 156,178, and the second tab at 160,70.
     ASSERT_EQ(savePicture(noisePicture({100, 100}), folder / "square.png", PictureFormat::Png), std::error_code());
