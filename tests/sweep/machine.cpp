@@ -26,8 +26,8 @@ bool isCxxLibraryCode(void* address) { return isCxxLibrary(libraryOf(address)); 
 
 /// The program itself, which has no name here, and what every program of the system runs on.
 bool isProgramOrRuntime(const char* library) {
-    if (!*library) return true;
-    for (const char* runtime : {"/libc.so", "/ld-linux", "/libm.so", "/libgcc_s.so", "/libstdc++.so", "linux-vdso"}) {
+    if (!*library || isCxxLibrary(library)) return true;
+    for (const char* runtime : {"/libc.so", "/ld-linux", "/libm.so", "/libgcc_s.so", "linux-vdso"}) {
         if (std::strstr(library, runtime)) return true;
     }
     return false;
