@@ -216,8 +216,9 @@ void RampBar::drawLabel(int slot, Vec2 tip) const {
                                                       : Label{std::to_string(slot - 1), -0.25f * font, {-20, -10}};
     const bool lying = orientation_ == Orientation::Horizontal;
     Vec2 origin = toScreen(toScreen(tip) + (lying ? Vec2{label.lyingOffset, -(font + 4)} : label.uprightOffset));
-    // Near either end of the ramp the label would cross the strip's frame, so it is kept inside, shadow and all. A
-    // character is taken to be half as wide as the font is high.
+    // Near either end of the ramp the label would cross the strip's frame, so it is kept inside, shadow and all. It is
+    // held along the ramp, and `toScreen`, which only swaps the axes of an upright bar, also takes it back. A character
+    // is taken to be half as wide as the font is high.
     const float length = lying ? float(label.text.size()) * 0.5f * font : font;
     origin.x = std::clamp(origin.x, inset + 2, std::max(inset + rampLength() - length - 1, inset + 2));
     origin = toScreen(origin);
