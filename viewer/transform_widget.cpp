@@ -1,5 +1,7 @@
 #include "viewer/transform_widget.h"
 
+#include <algorithm>
+
 #include "imaging/scalar.h"
 
 namespace qv {
@@ -13,11 +15,22 @@ constexpr float dotRadius = 4;
 
 bool isWithin(Vec2 offset, Vec2 reach) { return std::abs(offset.x) < reach.x && std::abs(offset.y) < reach.y; }
 
+/// Strictly between 0 and `end`, on whichever side of 0 that lies; nowhere when it is 0.
+bool isAlong(float value, float end) { return std::min(0.0f, end) < value && value < std::max(0.0f, end); }
+
 Vec2 divided(Vec2 a, Vec2 b) { return {a.x / b.x, a.y / b.y}; }
 
 /// A drag that divides by a scale of 0 leaves the value as it was.
 void assignFinite(float& value, float wanted) {
     if (std::isfinite(wanted)) value = wanted;
+}
+
+/// The uniform scale follows the pointer along the axis on which it lies farther out in the box's own units. An axis
+/// scaled to 0 keeps the corner on the other axis whatever the uniform scale is, so only the other one can say it.
+float fartherOut(Vec2 even, Vec2 axisScale) {
+    if (axisScale.x == 0) return even.y;
+    if (axisScale.y == 0) return even.x;
+    return std::abs(even.x) > std::abs(even.y) ? even.x : even.y;
 }
 
 float aspectTowards(Vec2 point, float aspect) {
@@ -115,10 +128,8 @@ TransformWidget::Knob TransformWidget::knobAt(Vec2 point, Vec2 tolerance) const 
 
     if (offers(Aspect) && isWithin(aspectHandlePosition() - local, knob)) return {Aspect, aspectHandlePosition()};
     if (offersFreeMove() && isWithin(point - transform_.translation, knob)) return {Move, Vec2::zero};
-    const Vec2 inBox = divided(local, transform_.scaleFactors());
-    const Vec2 slack = divided(knob, transform_.scaleFactors());
-    if (offers(UniformScale) && isWithin(inBox - Vec2::one * armLength(), {std::abs(slack.x), std::abs(slack.y)}))
-        return {UniformScale, boxCorner()};
+    // Where it is drawn, at its own size: a division by a scale of 0 would lose it.
+    if (offers(UniformScale) && isWithin(local - boxCorner(), knob)) return {UniformScale, boxCorner()};
     // The ring's diamond is drawn over the scale box, so it is found before the box's sides.
     if (offers(Rotate) && isWithin(rotationHandlePosition() - local, knob)) return {Rotate, rotationHandlePosition()};
     return {};
@@ -134,10 +145,12 @@ GizmoPart TransformWidget::lineAt(Vec2 point, Vec2 tolerance) const {
     const Vec2 knob = tolerance + Vec2::one * knobReach;
     const float arm = armLength();
 
-    const Vec2 inBox = divided(unturned(point), transform_.scaleFactors());
-    const Vec2 slack = divided(knob, transform_.scaleFactors());
-    if (offers(ScaleX) && isNear(inBox.x, arm, std::abs(slack.x)) && inBox.y > 0 && inBox.y < arm) return ScaleX;
-    if (offers(ScaleY) && isNear(inBox.y, arm, std::abs(slack.y)) && inBox.x > 0 && inBox.x < arm) return ScaleY;
+    // Where each side is drawn, with no division by a scale: a side whose axis is scaled to 0 lies on the other
+    // axis, and one of no length is nowhere.
+    const Vec2 local = unturned(point);
+    const Vec2 corner = boxCorner();
+    if (offers(ScaleX) && isNear(local.x, corner.x, knob.x) && isAlong(local.y, corner.y)) return ScaleX;
+    if (offers(ScaleY) && isNear(local.y, corner.y, knob.y) && isAlong(local.x, corner.x)) return ScaleY;
 
     if (offers(Rotate) && isNear(offset.length(), ringRadius(), tolerance.x)) return Rotate;
     if (offers(MoveY) && isWithin(offset, {tolerance.x, arm + tolerance.y})) return MoveY;
@@ -170,8 +183,7 @@ bool TransformWidget::drag(Vec2 point) {
 
 void TransformWidget::dragScale(GizmoTransform& transform, Vec2 point) const {
     const Vec2 even = divided(point, transform.axisScale);
-    if (holds(UniformScale))
-        assignFinite(transform.uniformScale, (std::abs(even.x) > std::abs(even.y) ? even.x : even.y) / armLength());
+    if (holds(UniformScale)) assignFinite(transform.uniformScale, fartherOut(even, transform.axisScale) / armLength());
     if (holds(ScaleX)) assignFinite(transform.axisScale.x, point.x / transform.uniformScale / armLength());
     if (holds(ScaleY)) assignFinite(transform.axisScale.y, point.y / transform.uniformScale / armLength());
     if (holds(Aspect)) assignFinite(transform.aspect, aspectTowards(even, transform.aspect));
