@@ -1,6 +1,7 @@
 #include "viewer/transform_widget.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "imaging/scalar.h"
 
@@ -124,15 +125,23 @@ Bounds TransformWidget::bounds() const {
 
 TransformWidget::Knob TransformWidget::knobAt(Vec2 point, Vec2 tolerance) const {
     const Vec2 local = unturned(point);
-    const Vec2 knob = tolerance + Vec2::one * knobReach;
+    const Vec2 reach = tolerance + Vec2::one * knobReach;
 
-    if (offers(Aspect) && isWithin(aspectHandlePosition() - local, knob)) return {Aspect, aspectHandlePosition()};
-    if (offersFreeMove() && isWithin(point - transform_.translation, knob)) return {Move, Vec2::zero};
-    // Where it is drawn, at its own size: a division by a scale of 0 would lose it.
-    if (offers(UniformScale) && isWithin(local - boxCorner(), knob)) return {UniformScale, boxCorner()};
-    // The ring's diamond is drawn over the scale box, so it is found before the box's sides.
-    if (offers(Rotate) && isWithin(rotationHandlePosition() - local, knob)) return {Rotate, rotationHandlePosition()};
-    return {};
+    // As between widgets, the knob nearest the pointer takes it, and of two as near the one drawn over the other.
+    // Each is tested where it is drawn, at its own size, so that one at a scale of 0 is found as any other.
+    Knob nearest;
+    float distance = 0;
+    const auto consider = [&](GizmoPart part, Vec2 centre, Vec2 offset) {
+        if (!offers(part) || !isWithin(offset, reach)) return;
+        const float from = (local - centre).length();
+        if (nearest.part == None || from < distance) std::tie(nearest, distance) = std::pair(Knob{part, centre}, from);
+    };
+    // Topmost first. The centre diamond is upright in the parent's frame, the others turn with the gizmo.
+    if (offersFreeMove()) consider(Move, Vec2::zero, point - transform_.translation);
+    consider(Rotate, rotationHandlePosition(), local - rotationHandlePosition());
+    consider(UniformScale, boxCorner(), local - boxCorner());
+    consider(Aspect, aspectHandlePosition(), local - aspectHandlePosition());
+    return nearest;
 }
 
 Hit TransformWidget::hitKnob(Vec2 point, Vec2 tolerance) {

@@ -1,4 +1,6 @@
 // Which handle a press takes where handles overlap: the one that shows under the pointer.
+#include <cmath>
+
 #include "imaging/vector.h"
 #include "standin/effect_window.h"
 #include "tests/support/rig.h"
@@ -125,6 +127,46 @@ TEST(GrabOrder, TheBoxCentreTakesThePressInsideASmallBox) {
 /// The arm of the scale box of Q_Affine's and Q_Wipe's gizmos at a scale of 100 %, at their display scale of 0.6. Their
 /// ring's radius is 64 x 0.6 = 38.4, and its diamond sits straight above the centre.
 constexpr double boxArm = 75 * 0.6;
+
+/// In the Viewer's pixels from the picture's centre, which lies midway between rows 147 and 148.
+Vec2 seenFromCentre(Position at) { return {float(at.x - centre.x), float(centre.y - at.y) - 0.5f}; }
+
+double degreesFromUp(Vec2 point) { return 90 - std::atan2(point.y, point.x) * 180 / 3.14159265358979; }
+
+TEST(GrabOrder, TheNearerOfAGizmosKnobsTakesThePressAndOfTwoAsNearTheOneDrawnOverTheOther) {
+    enum Param { Position = 3, Rotation, Scale, ViewerControl = 35 };
+    // Scale 85.33 at X Scale 1 puts the scale diamond 0.38 pixels right of the ring's, which is drawn over it.
+    const Settings under = {"Position=480,270", "Scale=85.33", "X Scale=1"};
+    {
+        Rig rig("Q_Affine", standin::builtInClip(), under);
+        EffectWindow window(rig.instance);
+        const standin::Position from = fromCentre(0, 39), to = fromCentre(20, 35);
+        EXPECT_EQ(window.drag(from, to), std::set<int>{Rotation});
+        // The ring turns clockwise, as the angle seen from the centre does.
+        EXPECT_NEAR(number(rig, Rotation), degreesFromUp(seenFromCentre(to)) - degreesFromUp(seenFromCentre(from)),
+                    1e-3);
+        EXPECT_NEAR(number(rig, Scale), 85.33, 1e-4);
+    }
+    {
+        // A pixel to the right the scale diamond is the nearer: 0.63 pixels against 1.0. Its x follows the pointer.
+        Rig rig("Q_Affine", standin::builtInClip(), under);
+        EffectWindow window(rig.instance);
+        EXPECT_EQ(window.drag(fromCentre(1, 39), fromCentre(2, 39)), std::set<int>{Scale});
+        EXPECT_NEAR(number(rig, Scale), 100 * 2 / (0.01 * boxArm), 1e-3);
+    }
+    {
+        // At Scale 0 the scale diamond lies exactly under the centre diamond, which takes the press.
+        Rig rig("Q_Affine", standin::builtInClip(), {"Scale=0"});
+        EffectWindow window(rig.instance);
+        EXPECT_EQ(window.drag(fromCentre(2, 2), fromCentre(12, 2)), std::set<int>{Position});
+        EXPECT_NEAR(pointX(rig, Position), 480 + 10 * 960 / 248.0, 1e-3);
+        EXPECT_EQ(number(rig, Scale), 0);
+    }
+    Rig rig("Q_Affine", standin::builtInClip(), under);
+    const Picture onRingDiamond = labelAt(rig, ViewerControl, fromCentre(0, 39));
+    EXPECT_TRUE(samePicture(onRingDiamond, labelAt(rig, ViewerControl, fromCentre(38, 0)))) << "the ring";
+    EXPECT_FALSE(samePicture(onRingDiamond, labelAt(rig, ViewerControl, fromCentre(1, 39)))) << "the scale diamond";
+}
 
 TEST(GrabOrder, AGizmosScaleHandlesAreTakenAtAScaleOfZeroAndADragFromThereGrowsThem) {
     enum AffineParam { AffineScale = 5, AffineXScale, AffineYScale };
