@@ -237,5 +237,26 @@ TEST(GrabOrder, AGizmosScaleHandlesAreTakenAtAScaleOfZeroAndADragFromThereGrowsT
     }
 }
 
+TEST(GrabOrder, NothingIsTakenThroughAGroupFoldedFlat) {
+    // Q_MatteWarp's source transform carries the deformation's gizmo. At Scale 0 it folds the gizmo onto the centre, at
+    // X Scale 0 onto the upright line through it. No point of the Viewer can be taken back into that frame, and no
+    // drag from there could write a finite value.
+    struct Case {
+        const char* what;
+        Settings settings;
+        Position from, to;
+    };
+    const Case cases[] = {
+        {"Scale 0, on the centre", {"Source/Scale=0"}, centre, fromCentre(20, 0)},
+        {"X Scale 0, on the folded line", {"Source/X Scale=0"}, fromCentre(0, 28), fromCentre(10, 28)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig("Q_MatteWarp", standin::builtInClip(), c.settings);
+        EffectWindow window(rig.instance);
+        EXPECT_EQ(window.drag(c.from, c.to), std::set<int>{});
+    }
+}
+
 }  // namespace
 }  // namespace qv::test
