@@ -18,10 +18,15 @@ void ObjectGroup::childChanged(Widget* /*child*/) {
 }
 
 /// The children lie over the gizmo that carries them. As everywhere, knobs come before lines: the nearer of the
-/// children's knob and the gizmo's, then the children's line, then the gizmo's.
+/// children's knob and the gizmo's, then the children's line, then the gizmo's. Children folded flat are not hit: a
+/// point cannot be taken into their frame, nor a drag's step.
 Hit ObjectGroup::hitTest(Vec2 point, Vec2 tolerance) {
     const Vec2 factors = transform().scaleFactors();
-    Hit inside = hitChildren(toLocal(point), {tolerance.x / std::abs(factors.x), tolerance.y / std::abs(factors.y)});
+    Hit inside;
+    if (foldsFlat())
+        setHitChild(nullptr);
+    else
+        inside = hitChildren(toLocal(point), {tolerance.x / std::abs(factors.x), tolerance.y / std::abs(factors.y)});
     if (inside.blocked) return inside;
     inside.distance *= std::sqrt(std::abs(factors.x * factors.y));
     const Hit knob = showsGizmo ? hitKnob(point, tolerance) : Hit{};

@@ -1,5 +1,8 @@
 #include "viewer/transform_widget.h"
 
+#include <algorithm>
+#include <tuple>
+
 #include "imaging/scalar.h"
 
 namespace qv {
@@ -13,11 +16,22 @@ constexpr float dotRadius = 4;
 
 bool isWithin(Vec2 offset, Vec2 reach) { return std::abs(offset.x) < reach.x && std::abs(offset.y) < reach.y; }
 
+/// Strictly between 0 and `end`, on whichever side of 0 that lies; nowhere when it is 0.
+bool isAlong(float value, float end) { return std::min(0.0f, end) < value && value < std::max(0.0f, end); }
+
 Vec2 divided(Vec2 a, Vec2 b) { return {a.x / b.x, a.y / b.y}; }
 
 /// A drag that divides by a scale of 0 leaves the value as it was.
 void assignFinite(float& value, float wanted) {
     if (std::isfinite(wanted)) value = wanted;
+}
+
+/// The uniform scale follows the pointer along the axis on which it lies farther out in the box's own units. An axis
+/// scaled to 0 keeps the corner on the other axis whatever the uniform scale is, so only the other one can say it.
+float fartherOut(Vec2 even, Vec2 axisScale) {
+    if (axisScale.x == 0) return even.y;
+    if (axisScale.y == 0) return even.x;
+    return std::abs(even.x) > std::abs(even.y) ? even.x : even.y;
 }
 
 float aspectTowards(Vec2 point, float aspect) {
@@ -111,17 +125,23 @@ Bounds TransformWidget::bounds() const {
 
 TransformWidget::Knob TransformWidget::knobAt(Vec2 point, Vec2 tolerance) const {
     const Vec2 local = unturned(point);
-    const Vec2 knob = tolerance + Vec2::one * knobReach;
+    const Vec2 reach = tolerance + Vec2::one * knobReach;
 
-    if (offers(Aspect) && isWithin(aspectHandlePosition() - local, knob)) return {Aspect, aspectHandlePosition()};
-    if (offersFreeMove() && isWithin(point - transform_.translation, knob)) return {Move, Vec2::zero};
-    const Vec2 inBox = divided(local, transform_.scaleFactors());
-    const Vec2 slack = divided(knob, transform_.scaleFactors());
-    if (offers(UniformScale) && isWithin(inBox - Vec2::one * armLength(), {std::abs(slack.x), std::abs(slack.y)}))
-        return {UniformScale, boxCorner()};
-    // The ring's diamond is drawn over the scale box, so it is found before the box's sides.
-    if (offers(Rotate) && isWithin(rotationHandlePosition() - local, knob)) return {Rotate, rotationHandlePosition()};
-    return {};
+    // As between widgets, the knob nearest the pointer takes it, and of two as near the one drawn over the other.
+    // Each is tested where it is drawn, at its own size, so that one at a scale of 0 is found as any other.
+    Knob nearest;
+    float distance = 0;
+    const auto consider = [&](GizmoPart part, Vec2 centre, Vec2 offset) {
+        if (!offers(part) || !isWithin(offset, reach)) return;
+        const float from = (local - centre).length();
+        if (nearest.part == None || from < distance) std::tie(nearest, distance) = std::pair(Knob{part, centre}, from);
+    };
+    // Topmost first. The centre diamond is upright in the parent's frame, the others turn with the gizmo.
+    if (offersFreeMove()) consider(Move, Vec2::zero, point - transform_.translation);
+    consider(Rotate, rotationHandlePosition(), local - rotationHandlePosition());
+    consider(UniformScale, boxCorner(), local - boxCorner());
+    consider(Aspect, aspectHandlePosition(), local - aspectHandlePosition());
+    return nearest;
 }
 
 Hit TransformWidget::hitKnob(Vec2 point, Vec2 tolerance) {
@@ -134,10 +154,12 @@ GizmoPart TransformWidget::lineAt(Vec2 point, Vec2 tolerance) const {
     const Vec2 knob = tolerance + Vec2::one * knobReach;
     const float arm = armLength();
 
-    const Vec2 inBox = divided(unturned(point), transform_.scaleFactors());
-    const Vec2 slack = divided(knob, transform_.scaleFactors());
-    if (offers(ScaleX) && isNear(inBox.x, arm, std::abs(slack.x)) && inBox.y > 0 && inBox.y < arm) return ScaleX;
-    if (offers(ScaleY) && isNear(inBox.y, arm, std::abs(slack.y)) && inBox.x > 0 && inBox.x < arm) return ScaleY;
+    // Where each side is drawn, with no division by a scale: a side whose axis is scaled to 0 lies on the other
+    // axis, and one of no length is nowhere.
+    const Vec2 local = unturned(point);
+    const Vec2 corner = boxCorner();
+    if (offers(ScaleX) && isNear(local.x, corner.x, knob.x) && isAlong(local.y, corner.y)) return ScaleX;
+    if (offers(ScaleY) && isNear(local.y, corner.y, knob.y) && isAlong(local.x, corner.x)) return ScaleY;
 
     if (offers(Rotate) && isNear(offset.length(), ringRadius(), tolerance.x)) return Rotate;
     if (offers(MoveY) && isWithin(offset, {tolerance.x, arm + tolerance.y})) return MoveY;
@@ -170,8 +192,7 @@ bool TransformWidget::drag(Vec2 point) {
 
 void TransformWidget::dragScale(GizmoTransform& transform, Vec2 point) const {
     const Vec2 even = divided(point, transform.axisScale);
-    if (holds(UniformScale))
-        assignFinite(transform.uniformScale, (std::abs(even.x) > std::abs(even.y) ? even.x : even.y) / armLength());
+    if (holds(UniformScale)) assignFinite(transform.uniformScale, fartherOut(even, transform.axisScale) / armLength());
     if (holds(ScaleX)) assignFinite(transform.axisScale.x, point.x / transform.uniformScale / armLength());
     if (holds(ScaleY)) assignFinite(transform.axisScale.y, point.y / transform.uniformScale / armLength());
     if (holds(Aspect)) assignFinite(transform.aspect, aspectTowards(even, transform.aspect));

@@ -79,6 +79,8 @@ public:
 
 protected:
     Vec2 toParent(Vec2 point) const { return matrix_.transform(point); }
+    /// A scale of 0 folds its frame onto a line or a point, from which no point of the parent's can be taken back.
+    bool foldsFlat() const { return matrix_.isSingular(); }
     /// The translation, as far as the mode names it.
     Vec2 drawnTranslation() const;
 

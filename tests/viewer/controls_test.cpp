@@ -26,6 +26,7 @@ const Staging beam{[](Scene& s) { s.centred().beam("b", {.rotation = 1, .elevati
 const Staging mover{[](Scene& s) { s.centred().gizmo("g", {.x = 1, .y = 2, .rotation = 3}); }, {0, 0, 0}};
 const Staging scaler{[](Scene& s) { s.centred().gizmo("g", {.scale = 1, .scaleX = 2, .scaleY = 3}); }, {100, 100, 100}};
 const Staging mirrored{scaler.tell, {-100, 100, 100}};
+const Staging collapsed{scaler.tell, {0, 100, 100}};
 const Staging squeezer{[](Scene& s) { s.centred().gizmo("g", {.aspect = 1}); }, {50}};
 
 struct Gesture {
@@ -59,6 +60,7 @@ const Gesture gestures[] = {
     {"gizmo's right side", scaler, {45, 20}, {9, 50}, colourScaleBlue, {{2, 20}}},
     {"gizmo's top side", scaler, {20, 45}, {20, -45}, colourScaleBlue, {{3, -100}}},
     {"mirrored gizmo's corner", mirrored, {-45, -40}, {45, 20}, colourScaleBlue, {{1, 100}}},
+    {"collapsed gizmo's corner", collapsed, {4, 3}, {90, 18}, colourScaleBlue, {{1, 200}}},
     {"gizmo's aspect", squeezer, {41, 20.5f}, {10, 40}, colourScaleBlue, {{1, -75}}},
     {"gizmo's aspect, overdone", squeezer, {41, 20.5f}, {10, -1}, colourScaleBlue, {{1, 100}}},
     // What has no answer keeps its value.
@@ -92,10 +94,10 @@ TEST(Controls, HandlesAreDrawnWhereTheyAreHitAndWriteWhatIsDragged) {
 
 TEST(Controls, OnlyTheHandlesThemselvesAreHit) {
     const Staging flatCircle{circle.tell, {40, 100}};
-    const Staging noScale{scaler.tell, {0, 100, 100}};
+    // The sides of a box collapsed onto its corner are nowhere, even along the axes where a side of one lies.
     const std::pair<const Staging&, Vec2> misses[] = {{circle, {0, 36}}, {flatCircle, {40, 0}}, {arrow, {50, 0}},
                                                       {wave, {25, 10}},  {sizeBox, {0, 0}},     {sun, {20, 20}},
-                                                      {beam, {0, 40}},   {mover, {15, 15}},     {noScale, {0, 0}}};
+                                                      {beam, {0, 40}},   {mover, {15, 15}},     {collapsed, {0, 20}}};
     for (const auto& [staging, at] : misses)
         EXPECT_EQ(ViewerBench(staging.tell, staging.values).drag(at, {70, 70}), Written{}) << at.x << ',' << at.y;
 }

@@ -1,4 +1,7 @@
 // Which handle a press takes where handles overlap: the one that shows under the pointer.
+#include <cmath>
+
+#include "imaging/vector.h"
 #include "standin/effect_window.h"
 #include "tests/support/rig.h"
 
@@ -119,6 +122,140 @@ TEST(GrabOrder, TheBoxCentreTakesThePressInsideASmallBox) {
     EXPECT_EQ(window.drag(fromCentre(2, 0), fromCentre(12, -10)), std::set<int>{BoxPosition});
     EXPECT_EQ(number(rig, BoxXSize), 20);
     EXPECT_NEAR(pointX(rig, BoxPosition), 480 + 10 * 960 / 248.0, 1e-3);
+}
+
+/// The arm of the scale box of Q_Affine's and Q_Wipe's gizmos at a scale of 100 %, at their display scale of 0.6. Their
+/// ring's radius is 64 x 0.6 = 38.4, and its diamond sits straight above the centre.
+constexpr double boxArm = 75 * 0.6;
+
+/// In the Viewer's pixels from the picture's centre, which lies midway between rows 147 and 148.
+Vec2 seenFromCentre(Position at) { return {float(at.x - centre.x), float(centre.y - at.y) - 0.5f}; }
+
+double degreesFromUp(Vec2 point) { return 90 - std::atan2(point.y, point.x) * 180 / 3.14159265358979; }
+
+TEST(GrabOrder, TheNearerOfAGizmosKnobsTakesThePressAndOfTwoAsNearTheOneDrawnOverTheOther) {
+    enum Param { Position = 3, Rotation, Scale, ViewerControl = 35 };
+    // Scale 85.33 at X Scale 1 puts the scale diamond 0.38 pixels right of the ring's, which is drawn over it.
+    const Settings under = {"Position=480,270", "Scale=85.33", "X Scale=1"};
+    {
+        Rig rig("Q_Affine", standin::builtInClip(), under);
+        EffectWindow window(rig.instance);
+        const standin::Position from = fromCentre(0, 39), to = fromCentre(20, 35);
+        EXPECT_EQ(window.drag(from, to), std::set<int>{Rotation});
+        // The ring turns clockwise, as the angle seen from the centre does.
+        EXPECT_NEAR(number(rig, Rotation), degreesFromUp(seenFromCentre(to)) - degreesFromUp(seenFromCentre(from)),
+                    1e-3);
+        EXPECT_NEAR(number(rig, Scale), 85.33, 1e-4);
+    }
+    {
+        // A pixel to the right the scale diamond is the nearer: 0.63 pixels against 1.0. Its x follows the pointer.
+        Rig rig("Q_Affine", standin::builtInClip(), under);
+        EffectWindow window(rig.instance);
+        EXPECT_EQ(window.drag(fromCentre(1, 39), fromCentre(2, 39)), std::set<int>{Scale});
+        EXPECT_NEAR(number(rig, Scale), 100 * 2 / (0.01 * boxArm), 1e-3);
+    }
+    {
+        // At Scale 0 the scale diamond lies exactly under the centre diamond, which takes the press.
+        Rig rig("Q_Affine", standin::builtInClip(), {"Scale=0"});
+        EffectWindow window(rig.instance);
+        EXPECT_EQ(window.drag(fromCentre(2, 2), fromCentre(12, 2)), std::set<int>{Position});
+        EXPECT_NEAR(pointX(rig, Position), 480 + 10 * 960 / 248.0, 1e-3);
+        EXPECT_EQ(number(rig, Scale), 0);
+    }
+    Rig rig("Q_Affine", standin::builtInClip(), under);
+    const Picture onRingDiamond = labelAt(rig, ViewerControl, fromCentre(0, 39));
+    EXPECT_TRUE(samePicture(onRingDiamond, labelAt(rig, ViewerControl, fromCentre(38, 0)))) << "the ring";
+    EXPECT_FALSE(samePicture(onRingDiamond, labelAt(rig, ViewerControl, fromCentre(1, 39)))) << "the scale diamond";
+}
+
+TEST(GrabOrder, AGizmosScaleHandlesAreTakenAtAScaleOfZeroAndADragFromThereGrowsThem) {
+    enum AffineParam { AffineScale = 5, AffineXScale, AffineYScale };
+    enum WipeParam { WipeScale = 10, WipeXScale, WipeYScale };
+    struct Case {
+        const char* what;
+        const char* plugin;
+        Settings settings;
+        Position from, to;
+        int param;
+        double value;  ///< in percent
+    };
+    // Where no scale is 0 the diamond's scale is the pointer's distance along the axis on which it lies farther out
+    // in the box's own units; an axis scaled to 0 says nothing of it. A side's scale is the pointer's distance from
+    // the other axis, over the rest of the scales. The picture is 139 rows high, so its centre lies midway between rows
+    // 147 and 148, and a pointer at fromCentre(x, y) is at (x, y - 0.5) from it.
+    const Settings wipe = {"Autoscale=off"};
+    const auto with = [](Settings settings, const Settings& more) {
+        settings.insert(settings.end(), more.begin(), more.end());
+        return settings;
+    };
+    const Case cases[] = {
+        {"Scale 0: the diamond on the centre", "Q_Wipe", with(wipe, {"Scale=0"}), fromCentre(0, 0), fromCentre(14, 10),
+         WipeScale, 100 * 14 / boxArm},
+        {"X Scale 0: the diamond on the vertical bar",
+         "Q_Affine",
+         {"X Scale=0"},
+         fromCentre(0, 23),
+         fromCentre(14, 38),
+         AffineScale,
+         100 * 37.5 / boxArm},
+        {"X Scale 0: the diamond beside the ring's", "Q_Wipe", with(wipe, {"X Scale=0"}), fromCentre(0, 45),
+         fromCentre(14, 58), WipeScale, 100 * 57.5 / boxArm},
+        {"Y Scale 0: the diamond on the horizontal bar",
+         "Q_Affine",
+         {"Y Scale=0"},
+         fromCentre(22, 0),
+         fromCentre(36, 10),
+         AffineScale,
+         100 * 36 / boxArm},
+        {"X Scale 0, Y Scale -100: the diamond below the centre", "Q_Wipe", with(wipe, {"X Scale=0", "Y Scale=-100"}),
+         fromCentre(0, -44), fromCentre(-6, -52), WipeScale, 100 * -52.5 / -boxArm},
+        {"X Scale and Y Scale 0: the diamond on the centre, which nothing grows", "Q_Wipe",
+         with(wipe, {"X Scale=0", "Y Scale=0"}), fromCentre(0, 0), fromCentre(14, 10), WipeScale, 100},
+        {"X Scale 0: the x side, up the y axis", "Q_Wipe", with(wipe, {"X Scale=0"}), fromCentre(0, 23),
+         fromCentre(14, 23), WipeXScale, 100 * 14 / boxArm},
+        {"Y Scale 0: the y side, on the horizontal bar",
+         "Q_Affine",
+         {"Y Scale=0"},
+         fromCentre(11, 0),
+         fromCentre(11, 18),
+         AffineYScale,
+         100 * 17.5 / (0.5 * boxArm)},
+        {"X Scale -100: the x side, left of the centre",
+         "Q_Affine",
+         {"X Scale=-100"},
+         fromCentre(-22, 11),
+         fromCentre(-40, 11),
+         AffineXScale,
+         100 * -40 / (0.5 * boxArm)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.plugin) + ", " + c.what);
+        Rig rig(c.plugin, standin::builtInClip(), c.settings);
+        EffectWindow window(rig.instance);
+        EXPECT_EQ(window.drag(c.from, c.to), std::set<int>{c.param});
+        EXPECT_NEAR(number(rig, c.param), c.value, 1e-3);
+    }
+}
+
+TEST(GrabOrder, NothingIsTakenThroughAGroupFoldedFlat) {
+    // Q_MatteWarp's source transform carries the deformation's gizmo. At Scale 0 it folds the gizmo onto the centre, at
+    // X Scale 0 onto the upright line through it. No point of the Viewer can be taken back into that frame, and no
+    // drag from there could write a finite value.
+    struct Case {
+        const char* what;
+        Settings settings;
+        Position from, to;
+    };
+    const Case cases[] = {
+        {"Scale 0, on the centre", {"Source/Scale=0"}, centre, fromCentre(20, 0)},
+        {"X Scale 0, on the folded line", {"Source/X Scale=0"}, fromCentre(0, 28), fromCentre(10, 28)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig("Q_MatteWarp", standin::builtInClip(), c.settings);
+        EffectWindow window(rig.instance);
+        EXPECT_EQ(window.drag(c.from, c.to), std::set<int>{});
+    }
 }
 
 }  // namespace
