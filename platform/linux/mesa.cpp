@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <tuple>
 
 #include "platform/gl.h"
@@ -30,14 +31,27 @@ struct Signature<Returned(Parameters...)> {
     using Parameter = std::tuple_element_t<Index, std::tuple<Parameters...>>;
 };
 
+/// Mesa takes the rasteriser that the environment names when the first context is made. The Viewer takes the plain one
+/// whatever is named: the room the surfaces reserve was measured for it alone (the compiling one starts two threads a
+/// processor, each with a stack of its own), the panel then looks the same in every environment, and a name this Mesa
+/// lacks ends the first context by a signal. Besides, for a few lines on a small surface the plain rasteriser is done
+/// before the compiling one has started.
+///
+/// Writing the environment is not safe beside a thread that reads it. So the name is written only where it differs,
+/// which leaves a second plug-in nothing to write, and only before Mesa is loaded, on the thread making a surface.
+void chooseThePlainRasteriser() {
+    if (const char* const named = std::getenv("GALLIUM_DRIVER"); !named || std::strcmp(named, "softpipe") != 0)
+        setenv("GALLIUM_DRIVER", "softpipe", 1);
+    // The environment may still ask for compiled vertices, which were as safe under memory caps.
+    setenv("DRAW_USE_LLVM", "false", 0);
+}
+
 }  // namespace
 
 // Both libraries stay for the life of the process: Mesa cannot be unloaded cleanly.
 bool loadMesa() {
     if (!osMesa) {
-        // For a few lines on a small surface the plain rasteriser is done before the compiling one has started.
-        setenv("GALLIUM_DRIVER", "softpipe", 0);
-        setenv("DRAW_USE_LLVM", "false", 0);
+        chooseThePlainRasteriser();
         // Global, so that GLU draws through it and not through the window system's OpenGL.
         osMesa = dlopen("libOSMesa.so.8", RTLD_NOW | RTLD_GLOBAL);
     }

@@ -354,7 +354,9 @@ TEST_F(Qhost, ShortOfMemoryItSaysSoAndLeavesNoFile) {
 
 // A Viewer's OpenGL library does not check every block it takes: once the Viewer's context was made, a cap that left
 // it a little less than it needed to make the context or draw on it ended the host by a signal. On four processors,
-// as the caps were measured, for band threads take address space of their own. Q_Ramp has two Viewers.
+// as the caps were measured, for band threads take address space of their own. Q_Ramp has two Viewers. Where the
+// environment named the compiling rasteriser, whose room was never measured, Q_Jumble's band ended by SIGSEGV or
+// SIGABRT at 428 to 446 MB.
 TEST_F(Qhost, ShortOfMemoryAViewerDrawsNothingOrSaysSoButNeverEndsTheHost) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer reserves more address space than any cap leaves";
@@ -369,17 +371,40 @@ TEST_F(Qhost, ShortOfMemoryAViewerDrawsNothingOrSaysSoButNeverEndsTheHost) {
     struct Band {
         std::string plugin;
         int fromMb, toMb;
+        std::string environment = "";
     };
-    const Band bands[] = {{"Q_Jumble", 386, 412}, {"Q_Soften", 500, 560}, {"Q_Ramp", 590, 630}};
-    for (const auto& [plugin, fromMb, toMb] : bands) {
+    const Band bands[] = {{"Q_Jumble", 386, 412},
+                          {"Q_Soften", 500, 560},
+                          {"Q_Ramp", 590, 630},
+                          {"Q_Jumble", 428, 446, "GALLIUM_DRIVER=llvmpipe"}};
+    for (const auto& [plugin, fromMb, toMb, environment] : bands) {
         for (int capMb = fromMb; capMb <= toMb; capMb += 2) {
-            const int exitCode = qhost("panel " + plugin + " -o out.png >/dev/null",
-                                       "ulimit -v " + std::to_string(capMb * 1024) + " && taskset -c " + processors);
+            const int exitCode =
+                qhost("panel " + plugin + " -o out.png >/dev/null",
+                      "ulimit -v " + std::to_string(capMb * 1024) + " && " + environment + " taskset -c " + processors);
             if (exitCode == 0) continue;
-            EXPECT_EQ(exitCode, 1) << plugin << " at " << capMb << " MB: " << output;
+            EXPECT_EQ(exitCode, 1) << plugin << " at " << capMb << " MB " << environment << ": " << output;
             EXPECT_TRUE(printedOneLine() && output.starts_with("qhost: out of memory while "))
-                << plugin << " at " << capMb << " MB: " << output;
+                << plugin << " at " << capMb << " MB " << environment << ": " << output;
         }
+    }
+}
+
+// Mesa draws with the rasteriser the environment names. The Viewer's room was measured for the plain one alone, so it
+// takes that one whatever is named: the compiling one drew other pixels, and a name Mesa lacks, or a driver this Mesa
+// does not offer, ended the host by SIGSEGV while the Viewer's context was made. An empty name is no name to Mesa,
+// which then takes the compiling one.
+TEST_F(Qhost, AViewerDrawsTheSamePanelWhateverRasteriserTheEnvironmentNames) {
+    ASSERT_EQ(qhost("panel Q_Jumble -o plain.png", "unset GALLIUM_DRIVER DRAW_USE_LLVM &&"), 0) << output;
+    const Picture plain = loadPicture(folder / "plain.png");
+    for (const char* environment :
+         {"GALLIUM_DRIVER=llvmpipe", "GALLIUM_DRIVER=", "GALLIUM_DRIVER=zink", "GALLIUM_DRIVER=no-such-rasteriser"}) {
+        const int exitCode = qhost("panel Q_Jumble -o named.png", std::string(environment) + " ");
+        EXPECT_EQ(exitCode, 0) << environment << ": " << output;
+        if (exitCode == 0) {
+            EXPECT_TRUE(samePicture(loadPicture(folder / "named.png"), plain)) << environment;
+        }
+        fs::remove(folder / "named.png");
     }
 }
 
