@@ -31,11 +31,14 @@ bool scanUsesAnEmptyTable(j_decompress_ptr jpeg) {
     const auto empty = [](const JHUFF_TBL* table) {
         return table && std::all_of(table->bits + 1, table->bits + 17, [](UINT8 count) { return count == 0; });
     };
-    for (int i = 0; i < jpeg->comps_in_scan; ++i) {
-        const jpeg_component_info& component = *jpeg->cur_comp_info[i];
+    // It shows as a code that no table holds, met while a scan is decoded.
+    if (jpeg->err->msg_code != JWRN_HUFF_BAD_CODE) return false;
+    for (int i = 0; i < std::min(jpeg->comps_in_scan, MAX_COMPS_IN_SCAN); ++i) {
+        const jpeg_component_info* const component = jpeg->cur_comp_info[i];
+        if (!component) continue;
         // A scan of DC terms has no AC table, and one that refines them codes bits with no table.
-        if (jpeg->Ss == 0 && jpeg->Ah == 0 && empty(jpeg->dc_huff_tbl_ptrs[component.dc_tbl_no])) return true;
-        if (jpeg->Se > 0 && empty(jpeg->ac_huff_tbl_ptrs[component.ac_tbl_no])) return true;
+        if (jpeg->Ss == 0 && jpeg->Ah == 0 && empty(jpeg->dc_huff_tbl_ptrs[component->dc_tbl_no & 3])) return true;
+        if (jpeg->Se > 0 && empty(jpeg->ac_huff_tbl_ptrs[component->ac_tbl_no & 3])) return true;
     }
     return false;
 }
@@ -52,7 +55,6 @@ void stopAtAWarning(j_common_ptr jpeg, int level) {
     if (level >= 0) return;
     JpegReading& reading = readingOf(jpeg);
     reading.warned = true;
-    // A warning comes while a scan is decoded, whose header has been read whole.
     reading.usedAnUndefinedTable = scanUsesAnEmptyTable(j_decompress_ptr(jpeg));
     stop(jpeg);
 }
