@@ -32,6 +32,7 @@ struct PngReading {
                           : says("CRC error")             ? "the checksum of a chunk fails"
                           : says("incorrect data check")  ? "the checksum of its image data fails"
                           : says("Not enough image data") ? "its image data is cut short"
+                          : says("Too much image data")   ? "it holds more image data than its size needs"
                           : says("IDAT")                  ? "its image data cannot be unpacked"
                                                           : "its chunks do not make a PNG";
         return {Decoded::Outcome::Damaged, why};
@@ -53,12 +54,14 @@ void raise(png_structp png, png_const_charp message) {
     png_longjmp(png, 1);
 }
 
-/// libpng warns of what it can read past, as it reads past extra data after the end of the image data's stream
-/// (zlib's own readers take such a file too), and warns rather than fails when the checksum of the image data fails
-/// after the last row, as when it stands in a chunk of its own. The checksum makes the file damaged, wherever it is.
+/// libpng warns of what it can read past: of bytes after the end of the image data's stream, which zlib's own
+/// readers pass over too. It also warns, rather than fails, of a stream that unpacks to more than the rows, which it
+/// would go on unpacking to the end, and of an Adler-32 that fails after the last row, as when it stands in a chunk of
+/// its own. Those make the file damaged.
 void warn(png_structp png, png_const_charp message) {
-    // zlib's words for an Adler-32 that fails, which libpng passes on.
-    if (std::strstr(message, "incorrect data check")) png_error(png, message);
+    // zlib's words for an Adler-32 that fails, which libpng passes on, and libpng's own.
+    if (std::strstr(message, "incorrect data check") || std::strstr(message, "Too much image data"))
+        png_error(png, message);
 }
 
 png_voidp allocate(png_structp png, png_alloc_size_t size) {

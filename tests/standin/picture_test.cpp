@@ -295,6 +295,8 @@ TEST_F(PictureFiles, DamagedFilesAreRefusedAsDamagedByTheCheckThatFindsThem) {
          ": the checksum of its image data fails"},
         {"inflating", header + pngChunk("IDAT", std::string("\x78\x9c\x07\0\0\0\0", 7)) + end,
          ": its image data cannot be unpacked"},
+        {"the amount of image data", header + pngChunk("IDAT", zlibStored(std::string(200, '\0'))) + end,
+         ": it holds more image data than its size needs"},
         {"the end of the image data", header + pngChunk("IDAT", imageData.substr(0, imageData.size() - 4)) + end,
          ": its image data is cut short"},
         {"the chunks", header + std::string("\x80\0\0\0IDAT", 8) + imageData, ": its chunks do not make a PNG"},
