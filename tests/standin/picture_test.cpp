@@ -1,7 +1,9 @@
 #include "standin/picture.h"
 
 #include <stb/stb_image_write.h>
+#include <sys/resource.h>
 #include <unistd.h>
+#include <zlib.h>
 
 // A reader of PNG of its own, hidden in this file, to hold the host's reader to.
 #define STB_IMAGE_STATIC
@@ -12,6 +14,7 @@
 #include <array>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <span>
 
@@ -343,6 +346,52 @@ TEST_F(PictureFiles, APictureOfMoreThanTheReaderTakesIsSaidToBeSo) {
                               pngChunk("IDAT", imageData) + pngChunk("IEND", "");
     EXPECT_TRUE(refusal(wider).ends_with("' must be 1 to 30000 pixels a side")) << refusal(wider);
 }
+
+// A sanitizer reserves more address space than any cap would leave.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+/// The address space that this process has mapped, from the system's account of it.
+std::size_t mappedBytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmSize:")) return std::stoul(line.substr(7)) << 10;
+    }
+    return 0;
+}
+
+TEST_F(PictureFiles, ReadingTakesLittleMoreMemoryThanThePicture) {
+    // Black grey of 8192 x 8192, a quarter of a GB in RGBA, from a file of some 65 KB.
+    constexpr int side = 8192;
+    const std::string row(side + 1, '\0');
+    std::string compressed(std::size_t(side) * row.size() / 1000 + 4096, '\0');
+    z_stream stream{};
+    ASSERT_EQ(deflateInit(&stream, 9), Z_OK);
+    stream.next_out = reinterpret_cast<Bytef*>(compressed.data());
+    stream.avail_out = uInt(compressed.size());
+    for (int y = 0; y < side; ++y) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.data()));
+        stream.avail_in = uInt(row.size());
+        ASSERT_EQ(deflate(&stream, y + 1 < side ? Z_NO_FLUSH : Z_FINISH), y + 1 < side ? Z_OK : Z_STREAM_END);
+    }
+    compressed.resize(stream.total_out);
+    deflateEnd(&stream);
+    const fs::path file = write(pngSignature + pngChunk("IHDR", std::string("\0\0\x20\0\0\0\x20\0\x08\0\0\0\0", 13)) +
+                                pngChunk("IDAT", compressed) + pngChunk("IEND", ""));
+
+    // The picture as the host keeps it, its rows padded, and a few MB for the reading.
+    const std::size_t pictureBytes = std::size_t(side / 16 + 1) * 16 * side * sizeof(HostColour);
+    rlimit before{};
+    getrlimit(RLIMIT_AS, &before);
+    const rlimit capped{mappedBytes() + pictureBytes + (16 << 20), before.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &capped), 0);
+    std::optional<Size> read;
+    try {
+        read = loadPicture(file).size();
+    } catch (const OutOfMemory&) {
+    }
+    setrlimit(RLIMIT_AS, &before);
+    EXPECT_EQ(read, (Size{side, side}));
+}
+#endif
 
 }  // namespace
 }  // namespace qv::test
