@@ -23,13 +23,17 @@ Decoded decodePicture(std::FILE* stream, CodedFormat /*format*/, PictureSink& si
     const standin::CodecMemory memory;
     int width = 0, height = 0;
     std::rewind(stream);
-    const std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> rgba(
-        stbi_load_from_file(stream, &width, &height, nullptr, 4), stbi_image_free);
-    if (!rgba) {
-        if (memory.refusedAny()) return {Decoded::Outcome::OutOfMemory, {}};
+    if (!stbi_info_from_file(stream, &width, &height, nullptr))
         return {Decoded::Outcome::Damaged, "the reader cannot decode it"};
-    }
+    // The sink weighs the size before the reader takes memory for it.
     const PictureRows rows = sink.begin(width, height);
+    std::rewind(stream);
+    int readWidth = 0, readHeight = 0;
+    const std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> rgba(
+        stbi_load_from_file(stream, &readWidth, &readHeight, nullptr, 4), stbi_image_free);
+    if (!rgba && memory.refusedAny()) return {Decoded::Outcome::OutOfMemory, {}};
+    if (!rgba || readWidth != width || readHeight != height)
+        return {Decoded::Outcome::Damaged, "the reader cannot decode it"};
     const stbi_uc* in = rgba.get();
     for (int y = 0; y < height; ++y) {
         HostColour* const out = rows.first + y * rows.pitch;
