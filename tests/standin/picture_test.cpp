@@ -140,7 +140,7 @@ struct HandMadePng {
             }
             const bool colour = colourType & 2, withAlpha = colourType & 4;
             bool seeThrough = transparency;
-            for (int c = 0; c < (colour ? 3 : 1); ++c)
+            for (int c = 0; c < (colour ? 3 : 1) && transparency; ++c)
                 seeThrough &= (std::uint8_t(clear[2 * c]) << 8 | std::uint8_t(clear[2 * c + 1])) == s[c];
             const int alpha = withAlpha ? level(s[colour ? 3 : 1]) : seeThrough ? 0 : 255;
             return colour ? argb(alpha, level(s[0]), level(s[1]), level(s[2]))
