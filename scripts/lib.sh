@@ -35,5 +35,5 @@ build() {
     cmake --build "$dir" --target "${2:-all}"
 }
 
-need g++ cmake ninja-build libgtest-dev libcli11-dev libstb-dev \
+need g++ cmake ninja-build libgtest-dev libcli11-dev libstb-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev \
     libosmesa6-dev libglu1-mesa-dev libfreetype-dev fonts-dejavu-core

@@ -1,4 +1,4 @@
-// The one translation unit that holds the code of the stb picture codecs.
+// The one translation unit that holds the code of the stb picture codecs: the BMP reader, and the writer.
 #include "standin/codec_memory.h"
 
 // The reason for a failure is then one plain global, which `CodecMemory` guards; a thread-local one may need memory
@@ -8,9 +8,7 @@
 #define STBI_REALLOC(block, size) qv::standin::CodecMemory::reallocate(block, size)
 #define STBI_FREE(block) qv::standin::CodecMemory::free(block)
 #define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
 #define STBI_ONLY_BMP
-#define STBI_ONLY_JPEG
 #include <stb/stb_image.h>
 
 #define STBIW_MALLOC(size) qv::standin::CodecMemory::allocateOrThrow(size)

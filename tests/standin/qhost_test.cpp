@@ -238,17 +238,32 @@ TEST_F(Qhost, SaysWhatIsWrongWithAPictureThatCannotBeRead) {
 }
 
 // The reader once crashed on both: it gave no reason for its refusal of the first, and the second's length overflows.
+// Each file is damaged in a way that one check alone finds, and each must be refused for that reason, whichever
+// effect or command reads it.
 TEST_F(Qhost, SaysThatADamagedPictureIsDamagedAsInputLayerOrPanelSource) {
-    const std::string header = pngChunk("IHDR", std::string("\0\0\0\x04\0\0\0\x04\x08\x06\0\0\0", 13));
-    std::ofstream(folder / "unpacks.png", std::ios::binary)
-        << pngSignature + header + pngChunk("IDAT", std::string("\x78\x9c\x07\0\0\0\0", 7)) + pngChunk("IEND", "");
-    std::ofstream(folder / "long.png", std::ios::binary)
-        << pngSignature + header + std::string("\x80\0\0\0IDAT", 8) + std::string(9, 0);
-    for (const std::string picture : {"unpacks.png", "long.png"}) {
-        for (const std::string& arguments : {"render Q_Soften -i " + picture, "panel Q_Soften -i " + picture,
-                                             "render Q_Smear -i in_00.png --set Matte=" + picture}) {
+    const std::string header = pngChunk("IHDR", std::string("\0\0\0\x04\0\0\0\x04\x08\0\0\0\0", 13));
+    std::string unfiltered;
+    for (int y = 0; y < 4; ++y) unfiltered += std::string("\0\x40\x50\x60\x70", 5);
+    const std::string rows = zlibStored(unfiltered), end = pngChunk("IEND", "");
+    std::string text = pngChunk("tEXt", std::string("Title\0grey", 10));
+    text[12] ^= 1;
+    std::string adler = rows;
+    adler.back() ^= 1;
+    const std::pair<std::string, std::string> cases[] = {
+        {pngSignature + header + text + pngChunk("IDAT", rows) + end, "the checksum of a chunk fails"},
+        {pngSignature + header + pngChunk("IDAT", adler.substr(0, adler.size() - 4)) +
+             pngChunk("IDAT", adler.substr(adler.size() - 4)) + end,
+         "the checksum of its image data fails"},
+        {pngSignature + pngChunk("IHDR", std::string("\0\0\x40\0\0\0\x40\0\x08\0\0\0\0", 13)) + pngChunk("IDAT", rows) +
+             end,
+         "it claims more pixels than its bytes could hold"},
+        {jpegOfUndefinedHuffmanTables(jpegFile(noisePicture({40, 30}))), "it uses a table that it never defines"}};
+    for (const auto& [bytes, cause] : cases) {
+        std::ofstream(folder / "damaged.png", std::ios::binary) << bytes;
+        for (const std::string arguments : {"render Q_Soften -i damaged.png", "panel Q_Soften -i damaged.png",
+                                            "render Q_Smear -i in_00.png --set Matte=damaged.png"}) {
             EXPECT_EQ(qhost(arguments + " -o out.png"), 2) << arguments;
-            EXPECT_TRUE(printed("qhost: cannot read '" + picture + "': it is damaged") && printedOneLine()) << output;
+            EXPECT_EQ(output, "qhost: cannot read 'damaged.png': it is damaged: " + cause + "\n") << arguments;
             EXPECT_FALSE(fs::exists(folder / "out.png"));
         }
     }

@@ -1,6 +1,11 @@
 #include "tests/support/pictures.h"
 
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <random>
+#include <vector>
 
 namespace qv {
 
@@ -36,6 +41,56 @@ std::string pngChunk(const std::string& type, const std::string& data) {
     chunk += type + data;
     word(~crc);
     return chunk;
+}
+
+std::string zlibStored(const std::string& data) {
+    std::string stream("\x78\x01", 2);
+    constexpr std::size_t longestBlock = 65535;
+    std::size_t at = 0;
+    do {
+        const std::size_t length = std::min(longestBlock, data.size() - at);
+        const bool last = at + length == data.size();
+        stream += {char(last), char(length), char(length >> 8), char(~length), char(~length >> 8)};
+        stream += data.substr(at, length);
+        at += length;
+    } while (at < data.size());
+    std::uint32_t a = 1, b = 0;
+    for (const char c : data) {
+        a = (a + std::uint8_t(c)) % 65521;
+        b = (b + a) % 65521;
+    }
+    const std::uint32_t adler = b << 16 | a;
+    for (int shift = 24; shift >= 0; shift -= 8) stream += char(adler >> shift);
+    return stream;
+}
+
+std::string jpegFile(const Picture& picture) {
+    std::vector<unsigned char> pixels;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const HostColour c = picture.at(x, y);
+            pixels.insert(pixels.end(), {c.red, c.green, c.blue});
+        }
+    }
+    std::string file;
+    const auto append = [](void* to, void* data, int size) {
+        static_cast<std::string*>(to)->append(static_cast<const char*>(data), std::size_t(size));
+    };
+    stbi_write_jpg_to_func(append, &file, picture.width(), picture.height(), 3, pixels.data(), 90);
+    return file;
+}
+
+std::size_t jpegSegment(const std::string& jpeg, char marker) { return jpeg.find(std::string{'\xFF', marker}); }
+
+std::string jpegOfUndefinedHuffmanTables(std::string jpeg) {
+    std::size_t at = jpegSegment(jpeg, '\xC4') + 4;
+    for (int table = 0; table < 4; ++table) {
+        if (table >= 2) jpeg[at] = char(jpeg[at] | 3);
+        int count = 0;
+        for (int length = 1; length <= 16; ++length) count += std::uint8_t(jpeg[at + length]);
+        at += 17 + count;
+    }
+    return jpeg;
 }
 
 Picture noisePicture(Size size, unsigned seed) {

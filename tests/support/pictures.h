@@ -29,6 +29,16 @@ Picture noisePicture(Size size, unsigned seed = 1);
 /// A chunk of a PNG file made by hand: its length, type, data and checksum.
 std::string pngChunk(const std::string& type, const std::string& data);
 inline const std::string pngSignature("\x89PNG\r\n\x1a\n", 8);
+/// `data` as a zlib stream of stored blocks, with its Adler-32: what a PNG's image data holds, uncompressed.
+std::string zlibStored(const std::string& data);
+
+/// As the codecs' writer makes it, in 24 bits.
+std::string jpegFile(const Picture& picture);
+/// Where the segment of a JPEG with this marker starts, at its 0xFF.
+std::size_t jpegSegment(const std::string& jpeg, char marker);
+/// The writer's one segment of Huffman tables defines DC 0, AC 0, DC 1 and AC 1; here the last two become tables 3,
+/// so that the scans of colour use two tables that the file never defines.
+std::string jpegOfUndefinedHuffmanTables(std::string jpeg);
 
 struct Tolerance {
     int levels = 0;

@@ -1,0 +1,138 @@
+// PNG by libpng. Its errors end in a long jump, so each step that may raise one runs in a function of its own that
+// holds nothing with a destructor, and the sink, which may throw, is called between them.
+#include <png.h>
+
+#include <array>
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "platform/linux/picture_readers.h"
+
+namespace qv::platform {
+namespace {
+
+/// The largest chunk that libpng is let keep whole. Only the palette and its transparency are kept (768 and 256
+/// bytes); the image data is read in pieces, and every other chunk is passed over without being held.
+constexpr png_alloc_size_t largestKeptChunk = 4096;
+
+struct PngReading {
+    std::FILE* stream;
+    bool cutShort = false;
+    bool refusedMemory = false;
+    std::array<char, 128> error{};  ///< libpng's words, which it may keep on the stack that the jump leaves
+
+    Decoded outcome() const {
+        if (refusedMemory) return {Decoded::Outcome::OutOfMemory, {}};
+        // libpng's words for what its checks find, and zlib's for the Adler-32 of the image data.
+        const std::string_view reason(error.data());
+        const auto says = [&](std::string_view what) { return reason.find(what) != std::string_view::npos; };
+        const char* why = cutShort                        ? "it is cut short"
+                          : says("CRC error")             ? "the checksum of a chunk fails"
+                          : says("incorrect data check")  ? "the checksum of its image data fails"
+                          : says("Not enough image data") ? "its image data is cut short"
+                          : says("Too much image data")   ? "it holds more image data than its size needs"
+                          : says("IDAT")                  ? "its image data cannot be unpacked"
+                                                          : "its chunks do not make a PNG";
+        return {Decoded::Outcome::Damaged, why};
+    }
+};
+
+PngReading& readingOf(png_structp png) { return *static_cast<PngReading*>(png_get_io_ptr(png)); }
+
+void readBytes(png_structp png, png_bytep data, png_size_t size) {
+    PngReading& reading = readingOf(png);
+    if (std::fread(data, 1, size, reading.stream) == size) return;
+    reading.cutShort = true;
+    png_error(png, "cut short");
+}
+
+void raise(png_structp png, png_const_charp message) {
+    std::array<char, 128>& error = static_cast<PngReading*>(png_get_error_ptr(png))->error;
+    std::strncpy(error.data(), message, error.size() - 1);
+    png_longjmp(png, 1);
+}
+
+/// libpng warns of what it can read past: of bytes after the end of the image data's stream, which zlib's own
+/// readers pass over too. It also warns, rather than fails, of a stream that unpacks to more than the rows, which it
+/// would go on unpacking to the end, and of an Adler-32 that fails after the last row, as when it stands in a chunk of
+/// its own. Those make the file damaged.
+void warn(png_structp png, png_const_charp message) {
+    // zlib's words for an Adler-32 that fails, which libpng passes on, and libpng's own.
+    if (std::strstr(message, "incorrect data check") || std::strstr(message, "Too much image data"))
+        png_error(png, message);
+}
+
+png_voidp allocate(png_structp png, png_alloc_size_t size) {
+    void* const block = std::malloc(size);
+    if (!block) static_cast<PngReading*>(png_get_mem_ptr(png))->refusedMemory = true;
+    return block;
+}
+
+void release(png_structp /*png*/, png_voidp block) { std::free(block); }
+
+/// Through the header and the chunks before the image data, then the transformations to straight ARGB of 8 bits.
+bool readHeader(png_structp png, png_infop info) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_info(png, info);
+    png_set_strip_16(png);  // the high byte, not a rounding of the whole
+    png_set_packing(png);
+    png_set_expand(png);  // palette to RGB, 1, 2 and 4-bit grey to 8, transparency to alpha
+    png_set_gray_to_rgb(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
+    png_set_swap_alpha(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    return true;
+}
+
+/// Each pass over every row, straight into the picture; libpng puts the pixels of a pass in their places in the row.
+bool readRows(png_structp png, png_infop info, PictureRows rows, int height) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    const int passes = png_set_interlace_handling(png);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int y = 0; y < height; ++y)
+            png_read_row(png, reinterpret_cast<png_bytep>(rows.first + y * rows.pitch), nullptr);
+    }
+    // The chunks after the image data are checked too, up to the end chunk.
+    png_read_end(png, info);
+    return true;
+}
+
+}  // namespace
+
+Decoded decodePng(std::FILE* stream, PictureSink& sink) {
+    PngReading reading{stream};
+    png_structp png =
+        png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &reading, raise, warn, &reading, allocate, release);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    struct Freed {
+        png_structp& png;
+        png_infop& info;
+        ~Freed() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
+    } freed{png, info};
+    if (!info) return {Decoded::Outcome::OutOfMemory, {}};
+
+    png_set_read_fn(png, &reading, readBytes);
+    // A chunk whose checksum fails makes the file damaged, be it critical or not.
+    png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
+    // The Adler-32 of the image data is checked by default. The option that would ignore it is left alone: set at
+    // all, even to off, it turns the check off in this libpng.
+    // No colour is changed, so of the ancillary chunks only the transparency is read; the rest are checked and passed.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, reinterpret_cast<png_const_bytep>("tRNS"), 1);
+    png_set_chunk_malloc_max(png, largestKeptChunk);
+    // The sink decides which sizes it takes, as it does for every codec.
+    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+
+    if (!readHeader(png, info)) return reading.outcome();
+    // Every kind of PNG comes out as four bytes a pixel; a row of any other length would not fit the picture's.
+    if (png_get_rowbytes(png, info) != png_size_t(png_get_image_width(png, info)) * sizeof(HostColour))
+        return {Decoded::Outcome::Damaged, "its chunks do not make a PNG"};
+    const PictureRows rows = sink.begin(int(png_get_image_width(png, info)), int(png_get_image_height(png, info)));
+    if (!readRows(png, info, rows, int(png_get_image_height(png, info)))) return reading.outcome();
+    return {};
+}
+
+}  // namespace qv::platform
