@@ -14,6 +14,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/picture_codecs.h"
 #include "standin/codec_memory.h"
 #include "standin/errors.h"
 #include "standin/png_integrity.h"
@@ -128,6 +129,15 @@ bool jpegIsCutShort(const std::filesystem::path& file, std::FILE* stream) {
     return bytes < blocks / 8;
 }
 
+BadInput tooLarge(const std::filesystem::path& file, std::optional<Size> measured) {
+    const std::string side = std::to_string(largestReadSide);
+    return cannotRead(
+        file, (measured ? "at " + std::to_string(measured->width) + " x " + std::to_string(measured->height) + " it"
+                        : std::string("it")) +
+                  " is larger than the reader takes; give at most 1 GB of pixels, as " + side + " x " + side +
+                  " in RGBA");
+}
+
 /// Why the reader refused a file that could be opened.
 [[noreturn]] void explainRefusal(const std::filesystem::path& file, std::FILE* stream, const CodecMemory& memory) {
     if (memory.refusedAny()) throw OutOfMemory("reading '" + file.string() + "'");
@@ -140,20 +150,54 @@ bool jpegIsCutShort(const std::filesystem::path& file, std::FILE* stream) {
 
     Size size{};
     std::rewind(stream);
-    const std::optional<Size> measured =
-        stbi_info_from_file(stream, &size.width, &size.height, nullptr) ? size : sizeOfPng(stream);
-    const std::string side = std::to_string(largestReadSide);
-    throw cannotRead(
-        file, (measured ? "at " + std::to_string(measured->width) + " x " + std::to_string(measured->height) + " it"
-                        : std::string("it")) +
-                  " is larger than the reader takes; give at most 1 GB of pixels, as " + side + " x " + side +
-                  " in RGBA");
+    throw tooLarge(file, stbi_info_from_file(stream, &size.width, &size.height, nullptr) ? size : sizeOfPng(stream));
 }
+
+/// PNG and JPEG go to the platform's codecs, known by their first bytes whatever the file's name.
+std::optional<platform::CodedFormat> codedFormatOf(std::FILE* stream) {
+    std::array<char, 8> start{};
+    std::rewind(stream);
+    const std::size_t got = std::fread(start.data(), 1, start.size(), stream);
+    std::rewind(stream);
+    const std::string_view bytes(start.data(), got);
+    if (bytes == "\x89PNG\r\n\x1a\n") return platform::CodedFormat::Png;
+    if (bytes.starts_with("\xFF\xD8\xFF")) return platform::CodedFormat::Jpeg;
+    return std::nullopt;
+}
+
+/// Makes the picture once the decoder knows its size.
+class PictureMaker final : public platform::PictureSink {
+public:
+    explicit PictureMaker(const std::filesystem::path& file) : file_(file) {}
+
+    platform::PictureRows begin(int width, int height) override {
+        if (std::max(width, height) > largestReadSide) throw tooLarge(file_, Size{width, height});
+        if (std::min(width, height) < 1 || std::max(width, height) > Picture::largestSide)
+            throw BadInput("'" + file_.string() + "' must be 1 to " + std::to_string(Picture::largestSide) +
+                           " pixels a side");
+        picture = whileDoing("reading '" + file_.string() + "'", [&] { return Picture({width, height}); });
+        return {&picture.at(0, 0), height > 1 ? &picture.at(0, 1) - &picture.at(0, 0) : 0};
+    }
+
+    Picture picture;
+
+private:
+    const std::filesystem::path& file_;
+};
 
 }  // namespace
 
 Picture loadPicture(const std::filesystem::path& file) {
     const File stream = openPicture(file);
+    if (const std::optional<platform::CodedFormat> coded = codedFormatOf(stream.get())) {
+        PictureMaker maker(file);
+        const platform::Decoded decoded = platform::decodePicture(stream.get(), *coded, maker);
+        if (decoded.outcome == platform::Decoded::Outcome::Read) return std::move(maker.picture);
+        if (decoded.outcome == platform::Decoded::Outcome::OutOfMemory)
+            throw OutOfMemory("reading '" + file.string() + "'");
+        if (!decoded.why.empty()) throw cannotRead(file, "it is damaged: " + decoded.why);
+        // Damage without a reason: the platform's codecs leave the file to the reader below.
+    }
     if (const char* damage = whileDoing("reading '" + file.string() + "'", [&] { return pngDamage(stream.get()); }))
         throw cannotRead(file, std::string("it is damaged: ") + damage);
 

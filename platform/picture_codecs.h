@@ -1,0 +1,43 @@
+// Reading PNG and JPEG pictures with codecs made for files from anywhere: libpng and libjpeg-turbo on Linux, the
+// Windows Imaging Component on Windows. Each checks what it reads (checksums, tables, the end of the data) and takes
+// nothing that it cannot vouch for. Only the stand-in host links it; a plug-in never reads a file.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+#include "platform/host_api.h"
+
+namespace qv::platform {
+
+enum class CodedFormat { Png, Jpeg };
+
+/// Where a decoder puts the pixels it decodes: row y of the picture starts at `first + y * pitch`.
+struct PictureRows {
+    HostColour* first;
+    std::ptrdiff_t pitch;  ///< in pixels
+};
+
+/// The reader's caller. `begin` is called once, when the header has been read and before any pixel is decoded; it may
+/// throw (to refuse a size, or when memory runs short), and the decoder then frees what it took and lets it through.
+class PictureSink {
+public:
+    virtual PictureRows begin(int width, int height) = 0;
+
+protected:
+    ~PictureSink() = default;
+};
+
+/// How a decoding ended. For `Damaged`, `why` completes "it is damaged: ", as "its image data fails its checksum".
+struct Decoded {
+    enum class Outcome { Read, Damaged, OutOfMemory } outcome = Outcome::Read;
+    std::string why;
+};
+
+/// Decodes the whole file from `stream`'s start into the rows `sink` gives: straight RGBA, colour unchanged (no gamma,
+/// no colour profile applied), grey and palette files expanded, a missing alpha taken as opaque. Reads rows straight
+/// into the picture, with no whole copy beside it. Throws only what `sink.begin` throws.
+Decoded decodePicture(std::FILE* stream, CodedFormat format, PictureSink& sink);
+
+}  // namespace qv::platform
