@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <memory>
 #include <span>
-#include <utility>
 
 #include "platform/windows/system.h"
 
@@ -186,9 +185,9 @@ struct Reading {
         return {.outcome = Decoded::Outcome::Damaged, .why = why};
     }
 
-    /// Windows' codecs decode the whole picture into a buffer of their own before they tell its size. When that
-    /// buffer cannot be had, the size that the header claims goes to the sink, which refuses one that the file's
-    /// bytes could not hold; where it takes the size, memory is short indeed.
+    /// The system's codecs may decode the whole picture into a buffer of their own before they tell its size, as
+    /// Wine's do. When that buffer cannot be had, the size that the header claims goes to the sink, which refuses one
+    /// that the file's bytes could not hold; where it takes the size, memory is short indeed.
     Decoded outOfMemory() {
         if (const Size claimed = sizeInHeader(file, format); !begun && claimed.width > 0 && claimed.height > 0)
             sink.begin(claimed.width, claimed.height);
