@@ -3,11 +3,14 @@
 Writes picture files for the reader to take or refuse, and FOLDER/pictures.txt, a line for each: its name, then what
 every build of qhost must make of it:
   equal   read, and the same pixels as NAME.rgba holds (straight RGBA, top row first)
-  size    read, at the size NAME.rgba's name gives; two JPEG decoders may differ by a level, so no pixel is compared
+  near    read, and each pixel within a level of NAME.rgba's, as two JPEG decoders round
+  size    read, at the same size on every build; decoders upsample a JPEG's colour in their own ways, so no pixel is
+          compared
   damaged refused in one line (exit 2)
 A third field, "windows", marks the files that only the Windows build is held to: the Linux reader of this branch
 is not made for them.
-The PNGs are written here, with Python's zlib, in every colour type and depth; the JPEGs by cjpeg.
+The PNGs are written here, with Python's zlib, in every colour type and depth; the JPEGs by cjpeg, and the pixels of
+one by djpeg.
 """
 import struct
 import subprocess
@@ -185,7 +188,12 @@ def segments(jpeg):
 # A baseline JPEG of 300 x 200, with sharp edges of colour.
 ppm = b"P6 300 200 255\n" + bytes((x * 7 + y * 3 + c * 90) % 256 for y in range(200) for x in range(300) for c in range(3))
 jpeg = subprocess.run(["cjpeg", "-quality", "90", "-baseline"], input=ppm, capture_output=True, check=True).stdout
-save("sound.jpg", jpeg, "size", [0] * (300 * 200 * 4))
+save("sound.jpg", jpeg, "size")
+# Colour kept at every pixel, so that decoders differ in no upsampling but round alike; the pixels are libjpeg-turbo's.
+full = subprocess.run(["cjpeg", "-quality", "90", "-sample", "1x1"], input=ppm, capture_output=True, check=True).stdout
+decoded = subprocess.run(["djpeg", "-pnm"], input=full, capture_output=True, check=True).stdout
+rgb = decoded[decoded.index(b"255\n") + 4:]
+save("full-colour.jpg", full, "near", b"".join(rgb[i:i + 3] + b"\xFF" for i in range(0, len(rgb), 3)), "windows")
 save("cut.jpg", jpeg[:len(jpeg) // 2], "damaged")
 found = segments(jpeg)
 # Its quantisation tables taken out: the scan refers to tables that were never defined.
