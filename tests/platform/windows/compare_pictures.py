@@ -1,8 +1,9 @@
-"""compare_pictures.py equal|odd-pixels|near|lettering WINDOWS.bmp LINUX.bmp
+"""compare_pictures.py equal|odd-pixels|near|lettering|size WINDOWS.bmp LINUX.bmp
 
 odd-pixels: one in a thousand may differ, as two maths libraries make them.
 near: as odd-pixels, or else more, but by one level at most: a narrow beam on a small frame turns on a few last places.
 lettering: the two may be lettered in different fonts, but with about as much ink.
+size: of the same size; their pixels are not compared.
 """
 import sys
 from pathlib import Path
@@ -24,6 +25,7 @@ odd_pixels = len(brighter_by) <= len(pixels) / 1000
 agree = {"equal": False,
          "odd-pixels": odd_pixels,
          "near": odd_pixels or all(abs(a - b) <= 1 for a, b in zip(windows[start:], linux[start:])),
-         "lettering": len(plain) <= len(pixels) / 8 and missing_ink <= 3 * extra_ink + 10_000}[rule]
+         "lettering": len(plain) <= len(pixels) / 8 and missing_ink <= 3 * extra_ink + 10_000,
+         "size": True}[rule]
 if not agree:
     sys.exit(f"{files[0]} differs from {files[1]} in {len(brighter_by)} of {len(pixels)} pixels (rule: {rule})")

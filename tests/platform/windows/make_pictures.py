@@ -1,0 +1,207 @@
+"""make_pictures.py FOLDER
+
+Writes picture files for the reader to take or refuse, and FOLDER/pictures.txt, a line for each: its name, then what
+every build of qhost must make of it:
+  equal   read, and the same pixels as NAME.rgba holds (straight RGBA, top row first)
+  near    read, and each pixel within a level of NAME.rgba's, as two JPEG decoders round
+  size    read, at the same size on every build; decoders upsample a JPEG's colour in their own ways, so no pixel is
+          compared
+  damaged refused in one line (exit 2)
+The PNGs are written here, with Python's zlib, in every colour type and depth; the JPEGs by cjpeg, and the pixels of
+one by djpeg.
+"""
+import struct
+import subprocess
+import sys
+import zlib
+from pathlib import Path
+
+folder = Path(sys.argv[1])
+table = []
+WIDTH, HEIGHT = 13, 7  # odd sizes, so that rows of 1, 2 and 4 bits end within a byte
+
+
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def png(depth, colour, rows, extra=b"", interlace=0, idat=None):
+    header = struct.pack(">IIBBBBB", WIDTH, HEIGHT, depth, colour, 0, 0, interlace)
+    data = idat if idat is not None else zlib.compress(b"".join(rows_bytes(rows)))
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + extra + chunk(b"IDAT", data) + chunk(b"IEND", b"")
+
+
+def rows_bytes(rows):
+    for line in rows:
+        yield b"\0" + line
+
+
+def packed(samples, depth):
+    """A row of samples of `depth` bits each, packed from the high bits down as PNG packs them."""
+    if depth >= 8:
+        return b"".join(s.to_bytes(depth // 8, "big") for s in samples)
+    bits = "".join(format(s, f"0{depth}b") for s in samples)
+    bits += "0" * (-len(bits) % 8)
+    return bytes(int(bits[i:i + 8], 2) for i in range(0, len(bits), 8))
+
+
+def sample(x, y, channel, depth):
+    return (x * 37 + y * 71 + channel * 113 + x * y * 5) % (1 << depth)
+
+
+def to8(value, depth):
+    """A sample widened or narrowed to 8 bits as readers do: by repeating its bits, or keeping the high byte."""
+    if depth == 16:
+        return value >> 8
+    return value * 255 // ((1 << depth) - 1)
+
+
+def save(name, data, expect, rgba=None):
+    (folder / name).write_bytes(data)
+    if rgba is not None:
+        (folder / (name + ".rgba")).write_bytes(bytes(rgba))
+    table.append(name + "\t" + expect)
+
+
+def grey(depth, alpha=False, key=None):
+    rows, rgba = [], []
+    for y in range(HEIGHT):
+        values = []
+        for x in range(WIDTH):
+            g = sample(x, y, 0, depth)
+            a = sample(x, y, 3, depth) if alpha else None
+            values += [g] + ([a] if alpha else [])
+            level = to8(g, depth)
+            opaque = 0 if key is not None and g == key else 255
+            rgba += [level, level, level, to8(a, depth) if alpha else opaque]
+        rows.append(packed(values, depth))
+    return rows, rgba
+
+
+def colour(depth, alpha=False):
+    rows, rgba = [], []
+    for y in range(HEIGHT):
+        values = []
+        for x in range(WIDTH):
+            pixel = [sample(x, y, c, depth) for c in range(4 if alpha else 3)]
+            values += pixel
+            rgba += [to8(v, depth) for v in pixel] + ([] if alpha else [255])
+        rows.append(packed(values, depth))
+    return rows, rgba
+
+
+for depth in (1, 2, 4, 8, 16):
+    rows, rgba = grey(depth)
+    save(f"grey{depth}.png", png(depth, 0, rows), "equal", rgba)
+for depth in (8, 16):
+    rows, rgba = grey(depth, alpha=True)
+    save(f"grey-alpha{depth}.png", png(depth, 4, rows), "equal", rgba)
+    rows, rgba = colour(depth)
+    save(f"rgb{depth}.png", png(depth, 2, rows), "equal", rgba)
+    rows, rgba = colour(depth, alpha=True)
+    save(f"rgba{depth}.png", png(depth, 6, rows), "equal", rgba)
+
+# A grey level and a colour keyed as transparent.
+rows, rgba = grey(8, key=sample(3, 2, 0, 8))
+save("grey8-keyed.png", png(8, 0, rows, chunk(b"tRNS", struct.pack(">H", sample(3, 2, 0, 8)))), "equal", rgba)
+rows, rgba = colour(8)
+key = [sample(4, 5, c, 8) for c in range(3)]
+for i in range(0, len(rgba), 4):
+    if rgba[i:i + 3] == key:
+        rgba[i + 3] = 0
+save("rgb8-keyed.png", png(8, 2, rows, chunk(b"tRNS", struct.pack(">HHH", *key))), "equal", rgba)
+
+# Palettes of each depth, the first entries partly transparent.
+for depth in (1, 2, 4, 8):
+    entries = [((i * 83) % 256, (i * 29 + 7) % 256, (255 - i * 53) % 256) for i in range(1 << depth)]
+    alphas = [(i * 97 + 31) % 256 for i in range(min(len(entries), 3))]
+    rows, rgba = [], []
+    for y in range(HEIGHT):
+        indices = [sample(x, y, 0, depth) for x in range(WIDTH)]
+        rows.append(packed(indices, depth))
+        for i in indices:
+            rgba += list(entries[i]) + [alphas[i] if i < len(alphas) else 255]
+    extra = chunk(b"PLTE", b"".join(bytes(e) for e in entries)) + chunk(b"tRNS", bytes(alphas))
+    save(f"palette{depth}.png", png(depth, 3, rows, extra), "equal", rgba)
+
+# Colour chunks that no reader here applies: pixels as the file keeps them.
+rows, rgba = colour(8, alpha=True)
+gamma = chunk(b"gAMA", struct.pack(">I", 45455)) + chunk(b"cHRM", struct.pack(">8I", *[31270, 32900] * 4))
+save("rgba8-gamma.png", png(8, 6, rows, gamma), "equal", rgba)
+
+
+def adam7(rows_of_pixels, bytes_per_pixel):
+    """The seven passes of an interlaced picture of whole-byte pixels, each row behind its filter byte."""
+    passes = [(0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2), (0, 1, 1, 2)]
+    out = b""
+    for x0, y0, dx, dy in passes:
+        for y in range(y0, HEIGHT, dy):
+            line = b"".join(rows_of_pixels[y][x * bytes_per_pixel:(x + 1) * bytes_per_pixel]
+                            for x in range(x0, WIDTH, dx))
+            if line:
+                out += b"\0" + line
+    return out
+
+
+rows, rgba = colour(8, alpha=True)
+save("rgba8-interlaced.png", png(8, 6, rows, interlace=1, idat=zlib.compress(adam7(rows, 4))), "equal", rgba)
+
+# Image data split across chunks, as many writers split it, after a chunk of text.
+rows, rgba = colour(8)
+data = zlib.compress(b"".join(rows_bytes(rows)))
+split = png(8, 2, rows).replace(chunk(b"IDAT", data),
+                               chunk(b"tEXt", b"Title\0split") + chunk(b"IDAT", data[:9]) + chunk(b"IDAT", data[9:]))
+save("rgb8-split.png", split, "equal", rgba)
+
+# A sound file: bytes after the end of the zlib stream belong to no pixel.
+save("rgb8-trailing.png", png(8, 2, rows, idat=data + b"\0\0\0\0"), "equal", rgba)
+
+# Damage of each kind that a PNG reader checks.
+sound = png(8, 2, rows)
+at = sound.index(b"IDAT") + 4 + len(data) // 2
+save("flipped-data.png", sound[:at] + bytes([sound[at] ^ 0x10]) + sound[at + 1:], "damaged")
+save("flipped-header.png", sound[:20] + bytes([sound[20] ^ 0x10]) + sound[21:], "damaged")
+bad_adler = data[:-1] + bytes([data[-1] ^ 1])
+save("adler.png", png(8, 2, rows, idat=bad_adler), "damaged")
+save("cut.png", sound[:len(sound) // 2], "damaged")
+save("text.png", b"not a picture at all", "damaged")
+save("unpacks.png", png(8, 2, rows, idat=b"\x78\x9c\x07\0\0\0\0"), "damaged")
+# Four rows of a picture that claims 20000 x 20000: a 32-bit build has no room for what the codecs would decode.
+header = struct.pack(">IIBBBBB", 20000, 20000, 8, 6, 0, 0, 0)
+claims = zlib.compress(b"\0" * (20000 * 4 + 1) * 4)
+save("claims.png", b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", claims) + chunk(b"IEND", b""), "damaged")
+# A BMP of 26 KB that claims 23171 x 16384 in 24 bits, as much as a reader takes in RGBA: damaged, not out of memory.
+pixels = 26 * 1024
+info = struct.pack("<IiiHHIIiiII", 40, 23171, 16384, 1, 24, 0, 0, 2835, 2835, 0, 0)
+save("claims.bmp", b"BM" + struct.pack("<IHHI", 14 + 40 + pixels, 0, 0, 14 + 40) + info + b"\0" * pixels, "damaged")
+
+
+
+def segments(jpeg):
+    """The marker segments before the scan, by their markers: where each starts and ends."""
+    at, found = 2, {}
+    while jpeg[at + 1] != 0xDA:
+        length, = struct.unpack_from(">H", jpeg, at + 2)
+        found.setdefault(jpeg[at + 1], []).append((at, at + 2 + length))
+        at += 2 + length
+    return found
+
+
+# A baseline JPEG of 300 x 200, with sharp edges of colour.
+ppm = b"P6 300 200 255\n" + bytes((x * 7 + y * 3 + c * 90) % 256 for y in range(200) for x in range(300) for c in range(3))
+jpeg = subprocess.run(["cjpeg", "-quality", "90", "-baseline"], input=ppm, capture_output=True, check=True).stdout
+save("sound.jpg", jpeg, "size")
+# Colour kept at every pixel, so that decoders differ in no upsampling but round alike; the pixels are libjpeg-turbo's.
+full = subprocess.run(["cjpeg", "-quality", "90", "-sample", "1x1"], input=ppm, capture_output=True, check=True).stdout
+decoded = subprocess.run(["djpeg", "-pnm"], input=full, capture_output=True, check=True).stdout
+rgb = decoded[decoded.index(b"255\n") + 4:]
+save("full-colour.jpg", full, "near", b"".join(rgb[i:i + 3] + b"\xFF" for i in range(0, len(rgb), 3)))
+save("cut.jpg", jpeg[:len(jpeg) // 2], "damaged")
+found = segments(jpeg)
+# Its quantisation tables taken out: the scan refers to tables that were never defined.
+without = jpeg
+for start, end in reversed(found[0xDB]):
+    without = without[:start] + without[end:]
+save("no-tables.jpg", without, "damaged")
+
+(folder / "pictures.txt").write_text("\n".join(table) + "\n")
