@@ -6,25 +6,23 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
 
 namespace qv::platform {
 namespace {
 
 // A signal handler may touch nothing but lock-free atomics.
 std::atomic<int> pending{0};
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+static_assert(std::atomic<int>::is_always_lock_free);
 
-constexpr int requests[] = {SIGINT, SIGTERM};
-std::atomic<bool> caught[std::size(requests)];  // not those that the program was started to ignore
+constexpr int requests[] = {SIGINT, SIGTERM, SIGHUP};
 
-// A second request of either kind then takes the default action. `signal` is safe to call here.
+// A second request of any kind takes the default action. `signal` and `raise` are safe to call here; the signal is
+// blocked until the handler returns, and then ends the program.
 extern "C" void keepFirst(int signal) {
     int none = 0;
-    pending.compare_exchange_strong(none, signal);
-    for (std::size_t i = 0; i < std::size(requests); ++i) {
-        if (caught[i]) std::signal(requests[i], SIG_DFL);
-    }
+    if (pending.compare_exchange_strong(none, signal)) return;
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
 }
 
 }  // namespace
@@ -36,11 +34,14 @@ void catchInterruptions() {
     for (const int signal : requests) sigaddset(&action.sa_mask, signal);
     // A read or write that the signal finds under way goes on, and the program looks at `pending` once it is done.
     action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < std::size(requests); ++i) {
+    for (const int signal : requests) {
         struct sigaction previous {};
-        caught[i] = sigaction(requests[i], nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN;
-        if (caught[i]) sigaction(requests[i], &action, nullptr);
+        if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
+            sigaction(signal, &action, nullptr);
     }
+    // The write that met the closed pipe or the limit then fails with its reason.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 int interruption() noexcept { return pending.load(); }

@@ -1,9 +1,9 @@
 // qhost: the command line of the stand-in host. Exit code 2 means bad input, 1 that a plug-in or the writing of a
-// result failed. Each frame is written under a new name of its own beside its file, `out.png.k3Rw9a.part`, and renamed
-// onto that file as soon as it is whole, so a file under its own name is always whole, and a job that fails or is
-// killed keeps every frame that it finished. The last frame waits until what the command prints has reached standard
-// output. On SIGINT or SIGTERM it removes the frame under way, says which it kept, and ends by that signal: exit status
-// 130 or 143.
+// result failed; a closed pipe or a full disk under standard output fails it too. Each frame is written under a new
+// name of its own beside its file, `out.png.k3Rw9a.part`, and renamed onto that file as soon as it is whole, so a file
+// under its own name is always whole, and a job that fails or is killed keeps every frame that it finished. The last
+// frame waits until what the command prints has reached standard output. On SIGINT, SIGTERM or SIGHUP it removes the
+// frame under way, says which it kept, and ends by that signal: exit status 130, 143 or 129.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <map>

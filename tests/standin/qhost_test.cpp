@@ -61,6 +61,7 @@ std::vector<sock_filter> refusal(bool renames, int error) {
 struct Conditions {
     int processors = 0;                    ///< with more than 0, it runs on that many
     const sock_fprog* refusing = nullptr;  ///< the system calls that the system refuses it
+    bool printsIntoClosedPipe = false;     ///< its standard output a pipe that nobody reads
 };
 
 /// Runs the real command in a folder of its own, which holds a clip of three frames.
@@ -103,19 +104,25 @@ protected:
             if (CPU_ISSET(cpu, &allowed) && conditions.processors > 0 && kept++ >= conditions.processors)
                 CPU_CLR(cpu, &allowed);
         }
+        std::array<int, 2> pipeEnds{-1, -1};
+        if (conditions.printsIntoClosedPipe && pipe(pipeEnds.data()) == 0) close(pipeEnds[0]);
         const std::string log = (folder / "log.txt").string();
         const pid_t pid = fork();
         if (pid == 0) {  // only calls that are safe between fork and exec
             const int to = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (chdir(folder.c_str()) != 0 || to < 0 || dup2(to, STDOUT_FILENO) < 0 || dup2(to, STDERR_FILENO) < 0 ||
-                sched_setaffinity(0, sizeof allowed, &allowed) != 0)
+            const int printed = conditions.printsIntoClosedPipe ? pipeEnds[1] : to;
+            if (chdir(folder.c_str()) != 0 || to < 0 || printed < 0 || dup2(printed, STDOUT_FILENO) < 0 ||
+                dup2(to, STDERR_FILENO) < 0 || sched_setaffinity(0, sizeof allowed, &allowed) != 0)
                 _exit(126);
+            // As a shell starts it, whatever the test's own runner does with the signal.
+            std::signal(SIGPIPE, SIG_DFL);
             if (conditions.refusing && (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
                                         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, conditions.refusing) != 0))
                 _exit(125);
             execv(argv[0], argv.data());
             _exit(127);
         }
+        if (pipeEnds[1] >= 0) close(pipeEnds[1]);
         return pid;
     }
 
@@ -224,16 +231,27 @@ TEST_F(Qhost, AFrameThatFailsLeavesTheFramesBeforeIt) {
     EXPECT_TRUE(samePicture(loadPicture(folder / "out2.png"), Rig("Q_Soften", frame(2), {"4=3"}).render()));
 }
 
-// What these print is all or part of their result, so a lost line is a failure, and a render then writes no file.
+// What these print is all or part of their result, so a lost line is a failure, and a render then writes no file:
+// into a full disk, or into a pipe whose reader has gone.
 TEST_F(Qhost, AFailedWriteToStandardOutputIsAFailure) {
     ASSERT_EQ(savePicture(noisePicture({101, 101}), folder / "square.png", PictureFormat::Png), std::error_code());
-    for (const char* command :
-         {"list", "params Q_Soften", "render Q_Soften -o out.png --time 1",
-          "panel Q_Soften -i square.png -o out.png --set Radius=20 --drag 197,178,207,178", "render --help"}) {
-        EXPECT_EQ(qhost(std::string(command) + " >/dev/full"), 1) << command;
-        EXPECT_TRUE(output.starts_with("qhost: cannot write to standard output") && printedOneLine()) << output;
-        EXPECT_EQ(written(), std::set<std::string>{"square.png"}) << command;
-        fs::remove(folder / "out.png");
+    const std::vector<std::string> commands[] = {
+        {"list"},
+        {"params", "Q_Soften"},
+        {"render", "Q_Soften", "-o", "out.png", "--time", "1"},
+        {"panel", "Q_Soften", "-i", "square.png", "-o", "out.png", "--set", "Radius=20", "--drag", "197,178,207,178"},
+        {"render", "--help"}};
+    for (const bool intoPipe : {false, true}) {
+        for (const std::vector<std::string>& command : commands) {
+            std::string typed;
+            for (const std::string& word : command) typed += word + ' ';
+            const int exitCode =
+                intoPipe ? finish(start(command, {.printsIntoClosedPipe = true})) : qhost(typed + ">/dev/full");
+            EXPECT_EQ(exitCode, 1) << typed;
+            EXPECT_EQ(output, std::string("qhost: cannot write to standard output: ") +
+                                  (intoPipe ? "Broken pipe\n" : "No space left on device\n"));
+            EXPECT_EQ(written(), std::set<std::string>{"square.png"}) << typed;
+        }
     }
 }
 
@@ -352,6 +370,11 @@ TEST_F(Qhost, SaysWhyAFileCannotBeWritten) {
         EXPECT_EQ(output, "qhost: " + words + "\n");
         EXPECT_EQ(written(), std::set<std::string>{}) << words;
     }
+
+    // 50 blocks of 512 or 1024 bytes, as the shell counts them, where the frame takes 475 KB.
+    EXPECT_EQ(qhost("render Q_Soften -o big.png", "ulimit -f 50 &&"), 1);
+    EXPECT_EQ(output, "qhost: cannot write 'big.png': it is larger than a file this user may write\n");
+    EXPECT_EQ(written(), std::set<std::string>{});
 
     // Root writes anywhere, so it asks for another user.
     fs::create_directory(folder / "shut");
@@ -510,7 +533,7 @@ bool isStaging(const std::string& name) { return name.ends_with(".part"); }
 // qhost may catch also lets it remove the file under way and say what it kept; SIGKILL leaves that file at most.
 TEST_F(Qhost, InterruptedItKeepsTheFinishedFramesAndEndsByTheSignal) {
     Rig rig("Q_Soften", builtInClip());
-    for (const int signal : {SIGINT, SIGKILL}) {
+    for (const int signal : {SIGINT, SIGHUP, SIGKILL}) {
         const pid_t pid = start({"render", "Q_Soften", "-o", "out_%03d.png", "--frames", "0-100"});
         ASSERT_EQ(interrupt(pid, signal, [&] { return fs::exists(folder / clipFrame(6)); }), 128 + signal) << output;
 
