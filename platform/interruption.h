@@ -3,16 +3,23 @@
 // happens to find it.
 #pragma once
 
+#include <filesystem>
+
 namespace qv::platform {
 
-/// From now on the first such request only sets what `interruption` answers; a second ends the program at once, as
-/// the first would have without this. A signal that the program was started to ignore stays ignored. Also, a write to
-/// a pipe whose reader has gone, or past the largest file that this user may write, fails (EPIPE, EFBIG) rather than
-/// ending the program, so that it can say why and tidy up.
+/// From now on the first such request only sets what `interruption` answers; a second removes the file under way, if
+/// one is named, and then ends the program as the first would have without this. A signal that the program was
+/// started to ignore stays ignored. Also, a write to a pipe whose reader has gone, or past the largest file that this
+/// user may write, fails (EPIPE, EFBIG) rather than ending the program, so that it can say why and tidy up.
 void catchInterruptions();
 
 /// The signal that asked the program to stop, or 0. Any thread may ask, at any time.
 int interruption() noexcept;
+
+/// Names the file that the program is making and has not yet put in place, for a second request to remove; an empty
+/// path names none. Call it from one thread only: after making the file, and after renaming or removing it. The name
+/// is copied. One too long for any system call is not named.
+void setFileUnderWay(const std::filesystem::path& file) noexcept;
 
 /// Ends the program, once it has tidied up, as the signal would have ended it: its caller sees exit status
 /// 128 + `signal`, and a shell that runs it in a loop stops the loop as well.

@@ -1,26 +1,33 @@
 #include "platform/interruption.h"
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/signal_safe_name.h"
+
 namespace qv::platform {
 namespace {
 
-// A signal handler may touch nothing but lock-free atomics.
+// A signal handler may touch nothing but lock-free atomics, and what they guard.
 std::atomic<int> pending{0};
 static_assert(std::atomic<int>::is_always_lock_free);
+// No system call takes a longer path.
+SignalSafeName<char, PATH_MAX> fileUnderWay;
 
 constexpr int requests[] = {SIGINT, SIGTERM, SIGHUP};
 
-// A second request of any kind takes the default action. `signal` and `raise` are safe to call here; the signal is
-// blocked until the handler returns, and then ends the program.
+// A second request of any kind takes the default action, once the file under way is gone. `unlink`, `signal` and
+// `raise` are safe to call here; the signal is blocked until the handler returns, and then ends the program.
 extern "C" void keepFirst(int signal) {
     int none = 0;
     if (pending.compare_exchange_strong(none, signal)) return;
+    if (const char* file = fileUnderWay.take()) unlink(file);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
@@ -45,6 +52,8 @@ void catchInterruptions() {
 }
 
 int interruption() noexcept { return pending.load(); }
+
+void setFileUnderWay(const std::filesystem::path& file) noexcept { fileUnderWay.set(file.native()); }
 
 void endAsInterrupted(int signal) {
     std::fflush(nullptr);

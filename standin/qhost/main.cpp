@@ -3,7 +3,8 @@
 // name of its own beside its file, `out.png.k3Rw9a.part`, and renamed onto that file as soon as it is whole, so a file
 // under its own name is always whole, and a job that fails or is killed keeps every frame that it finished. The last
 // frame waits until what the command prints has reached standard output. On SIGINT, SIGTERM or SIGHUP it removes the
-// frame under way, says which it kept, and ends by that signal: exit status 130, 143 or 129.
+// frame under way, says which it kept, and ends by that signal: exit status 130, 143 or 129. A second such signal
+// removes the file under way and ends it at once.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <map>

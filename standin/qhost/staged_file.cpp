@@ -5,6 +5,7 @@
 #include <random>
 #include <utility>
 
+#include "platform/interruption.h"
 #include "platform/new_file.h"
 #include "standin/errors.h"
 
@@ -74,6 +75,7 @@ std::FILE* StagedFile::create() {
         staging_ = stagingName(file_);
         if (std::FILE* stream = platform::createNewFile(staging_, error)) {
             exists_ = true;
+            platform::setFileUnderWay(staging_);
             return stream;
         }
         if (error != std::errc::file_exists) break;
@@ -81,6 +83,7 @@ std::FILE* StagedFile::create() {
     throwCannotWrite(file_, error);
 }
 
+// Once the name is gone, a second signal finds nothing to remove; until then it may remove it itself.
 void StagedFile::putInPlace() {
     std::error_code error;
     std::filesystem::rename(staging_, file_, error);
@@ -89,12 +92,14 @@ void StagedFile::putInPlace() {
         throwCannotWrite(file_, error, true);
     }
     exists_ = false;
+    platform::setFileUnderWay({});
 }
 
 void StagedFile::discard() noexcept {
     if (!std::exchange(exists_, false)) return;
     std::error_code ignored;
     std::filesystem::remove(staging_, ignored);
+    platform::setFileUnderWay({});
 }
 
 }  // namespace qv::standin

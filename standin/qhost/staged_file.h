@@ -26,7 +26,7 @@ public:
     void putInPlace();
 
 private:
-    /// Makes the staging file.
+    /// Makes the staging file and names it for a second signal to remove.
     std::FILE* create();
     void discard() noexcept;
 

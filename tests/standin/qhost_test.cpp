@@ -558,6 +558,35 @@ TEST_F(Qhost, InterruptedItKeepsTheFinishedFramesAndEndsByTheSignal) {
     }
 }
 
+// A second signal ends it at once, but the file under way goes first. Stopped while it writes a frame, it is sent
+// two, which it takes one after the other once it goes on.
+TEST_F(Qhost, ASecondSignalRemovesTheFileUnderWay) {
+    const pid_t pid = start({"render", "Q_Soften", "-o", "out_%03d.png", "--frames", "0-100"});
+    const auto writing = [&] { return std::ranges::any_of(written(), isStaging); };
+    const auto stoppedWhileWriting = [&] {
+        if (!writing()) return false;
+        int status = 0;
+        kill(pid, SIGSTOP);
+        if (waitpid(pid, &status, WUNTRACED) != pid || !WIFSTOPPED(status)) {
+            ADD_FAILURE() << "it ended before it was found writing";
+            return true;
+        }
+        const bool found = writing();
+        if (found) {
+            kill(pid, SIGINT);
+            kill(pid, SIGTERM);
+        }
+        kill(pid, SIGCONT);
+        return found;
+    };
+    const int exitCode = interrupt(pid, 0, stoppedWhileWriting);
+    EXPECT_TRUE(exitCode == 128 + SIGINT || exitCode == 128 + SIGTERM) << exitCode << ": " << output;
+    int kept = 0;
+    for (; fs::exists(folder / clipFrame(kept)); ++kept)
+        EXPECT_EQ(loadPicture(folder / clipFrame(kept)).size(), (Size{960, 540}));
+    EXPECT_EQ(written().size(), std::size_t(kept)) << ::testing::PrintToString(written());
+}
+
 // Sent while it writes the last frame, which it then times, the signal finds both frames finished: they are kept, and
 // it says so.
 TEST_F(Qhost, InterruptedWhileTimingItSaysWhatItKept) {
