@@ -3,7 +3,9 @@
 // happens to find it.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
+#include <system_error>
 
 namespace qv::platform {
 
@@ -16,9 +18,13 @@ void catchInterruptions();
 /// The signal that asked the program to stop, or 0. Any thread may ask, at any time.
 int interruption() noexcept;
 
-/// Names the file that the program is making and has not yet put in place, for a second request to remove; an empty
-/// path names none. Call it from one thread only: after making the file, and after renaming or removing it. The name
-/// is copied. One too long for any system call is not named.
+/// Makes `file` anew as `createNewFile` does and names it the file under way, for a second request to remove, in one
+/// step that no request splits: one that comes meanwhile is taken once the file is named. On Linux the requests wait
+/// only on the calling thread, so call it while no other thread that could take them is alive.
+std::FILE* createFileUnderWay(const std::filesystem::path& file, std::error_code& error) noexcept;
+
+/// Names the file under way anew; an empty path names none. Call it from the thread that made the file, after
+/// renaming or removing it. The name is copied. One too long for any system call is not named.
 void setFileUnderWay(const std::filesystem::path& file) noexcept;
 
 /// Ends the program, once it has tidied up, as the signal would have ended it: its caller sees exit status

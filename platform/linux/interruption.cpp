@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/new_file.h"
 #include "platform/signal_safe_name.h"
 
 namespace qv::platform {
@@ -54,6 +55,20 @@ void catchInterruptions() {
 int interruption() noexcept { return pending.load(); }
 
 void setFileUnderWay(const std::filesystem::path& file) noexcept { fileUnderWay.set(file.native()); }
+
+// A process's signal goes to any of its threads that does not block it. Blocked here, the requests wait for the
+// name only while this thread is the only one that could take them.
+std::FILE* createFileUnderWay(const std::filesystem::path& file, std::error_code& error) noexcept {
+    sigset_t held;
+    sigset_t before;
+    sigemptyset(&held);
+    for (const int signal : requests) sigaddset(&held, signal);
+    pthread_sigmask(SIG_BLOCK, &held, &before);
+    std::FILE* const stream = createNewFile(file, error);
+    if (stream) setFileUnderWay(file);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return stream;
+}
 
 void endAsInterrupted(int signal) {
     std::fflush(nullptr);

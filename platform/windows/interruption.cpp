@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "platform/new_file.h"
 #include "platform/signal_safe_name.h"
+#include "platform/windows/system.h"
 
 namespace qv::platform {
 namespace {
@@ -18,6 +20,9 @@ std::atomic<int> pending{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 // The longest path that Windows' wide calls take.
 SignalSafeName<wchar_t, 32768> fileUnderWay;
+// Held while a file is made and named, so that a second Ctrl-C, whose handler runs beside the program, finds it named.
+// The handler keeps it: the program ends.
+SRWLOCK naming = SRWLOCK_INIT;
 
 // The C library puts the default action back before it calls the handler, so the handler takes the signal again for
 // the second request, which removes the file under way and ends the program.
@@ -27,6 +32,7 @@ extern "C" void keepFirst(int signal) {
         std::signal(signal, keepFirst);
         return;
     }
+    AcquireSRWLockExclusive(&naming);
     if (const wchar_t* file = fileUnderWay.take()) _wunlink(file);
     std::_Exit(128 + signal);
 }
@@ -44,6 +50,14 @@ void catchInterruptions() {
 int interruption() noexcept { return pending.load(); }
 
 void setFileUnderWay(const std::filesystem::path& file) noexcept { fileUnderWay.set(file.native()); }
+
+std::FILE* createFileUnderWay(const std::filesystem::path& file, std::error_code& error) noexcept {
+    AcquireSRWLockExclusive(&naming);
+    std::FILE* const stream = createNewFile(file, error);
+    if (stream) setFileUnderWay(file);
+    ReleaseSRWLockExclusive(&naming);
+    return stream;
+}
 
 // Windows has no status for a program ended by a signal; 128 + signal is what a shell there shows for one.
 void endAsInterrupted(int signal) {

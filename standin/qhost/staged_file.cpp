@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "platform/interruption.h"
-#include "platform/new_file.h"
 #include "standin/errors.h"
 
 namespace qv::standin {
@@ -73,9 +72,9 @@ std::FILE* StagedFile::create() {
     for (int tries = 0; tries < 100; ++tries) {
         error.clear();
         staging_ = stagingName(file_);
-        if (std::FILE* stream = platform::createNewFile(staging_, error)) {
+        // A render's band threads are joined before its frame is written: a request finds only this thread.
+        if (std::FILE* stream = platform::createFileUnderWay(staging_, error)) {
             exists_ = true;
-            platform::setFileUnderWay(staging_);
             return stream;
         }
         if (error != std::errc::file_exists) break;

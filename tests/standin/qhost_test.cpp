@@ -4,6 +4,7 @@
 #include <linux/seccomp.h>
 #include <sched.h>
 #include <sys/prctl.h>
+#include <sys/ptrace.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,6 +63,7 @@ struct Conditions {
     int processors = 0;                    ///< with more than 0, it runs on that many
     const sock_fprog* refusing = nullptr;  ///< the system calls that the system refuses it
     bool printsIntoClosedPipe = false;     ///< its standard output a pipe that nobody reads
+    bool traced = false;                   ///< stopped at its start, for the test to trace it
 };
 
 /// Runs the real command in a folder of its own, which holds a clip of three frames.
@@ -119,6 +121,7 @@ protected:
             if (conditions.refusing && (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
                                         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, conditions.refusing) != 0))
                 _exit(125);
+            if (conditions.traced && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(124);
             execv(argv[0], argv.data());
             _exit(127);
         }
@@ -585,6 +588,32 @@ TEST_F(Qhost, ASecondSignalRemovesTheFileUnderWay) {
     for (; fs::exists(folder / clipFrame(kept)); ++kept)
         EXPECT_EQ(loadPicture(folder / clipFrame(kept)).size(), (Size{960, 540}));
     EXPECT_EQ(written().size(), std::size_t(kept)) << ::testing::PrintToString(written());
+}
+
+// Held where the system call that made its staging file returns, before it has run a line of its own, it gets two
+// requests: they wait until the file is named, and the second removes it.
+TEST_F(Qhost, ASecondSignalJustAfterTheStagingFileIsMadeRemovesIt) {
+    const pid_t pid = start({"render", "Q_Soften", "-o", "out.png"}, {.traced = true});
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSTOPPED(status)) << status;
+    // From here on it stops as each of its main thread's system calls begins and ends.
+    ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+    bool held = false;
+    for (long passOn = 0; !held && ptrace(PTRACE_SYSCALL, pid, nullptr, passOn) == 0 &&
+                          waitpid(pid, &status, 0) == pid && WIFSTOPPED(status);) {
+        passOn = WSTOPSIG(status) == (SIGTRAP | 0x80) ? 0 : WSTOPSIG(status);  // a signal of its own goes on to it
+        __ptrace_syscall_info call{};
+        held = passOn == 0 && ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof call, &call) > 0 &&
+               call.op == PTRACE_SYSCALL_INFO_EXIT && std::ranges::any_of(written(), isStaging);
+    }
+    ASSERT_TRUE(held) << "it was never found having just made its staging file";
+    kill(pid, SIGINT);
+    kill(pid, SIGTERM);
+    ptrace(PTRACE_DETACH, pid, nullptr, 0);
+    const int exitCode = finish(pid);
+    EXPECT_TRUE(exitCode == 128 + SIGINT || exitCode == 128 + SIGTERM) << exitCode << ": " << output;
+    EXPECT_EQ(written(), std::set<std::string>()) << "left behind";
 }
 
 // Sent while it writes the last frame, which it then times, the signal finds both frames finished: they are kept, and
