@@ -49,7 +49,11 @@ PictureFormat formatOf(const std::filesystem::path& file) {
     throw BadInput("cannot write '" + file.string() + "': the name must end in .png or .bmp");
 }
 
-std::error_code savePicture(const Picture& picture, const std::filesystem::path& file, PictureFormat format) {
+namespace {
+
+/// Hands the file's bytes to `write` as the encoder makes them. The PNG encoder hands over the whole file once it is
+/// made, so a lack of memory comes before the first byte.
+bool encodePicture(const Picture& picture, PictureFormat format, stbi_write_func* write, void* context) {
     const auto [width, height] = picture.size();
     std::vector<stbi_uc> rgba(std::size_t(width) * height * rgbaBytes);
     stbi_uc* out = rgba.data();
@@ -59,9 +63,20 @@ std::error_code savePicture(const Picture& picture, const std::filesystem::path&
             for (const stbi_uc byte : {c.red, c.green, c.blue, c.alpha}) *out++ = byte;
         }
     }
+    const CodecMemory memory;
+    return format == PictureFormat::Png
+               ? stbi_write_png_to_func(write, context, width, height, rgbaBytes, rgba.data(), 0) != 0
+               : stbi_write_bmp_to_func(write, context, width, height, rgbaBytes, rgba.data()) != 0;
+}
 
-    // The PNG writer hands over the whole file once it is made, so a lack of memory leaves no file. A file that was
-    // begun and not finished is removed. The first call that fails tells why.
+/// The reason that the last call failed, where it gave one.
+int lastError() { return errno != 0 ? errno : EIO; }
+
+}  // namespace
+
+std::error_code savePicture(const Picture& picture, const std::filesystem::path& file, PictureFormat format) {
+    // The file is opened at the first byte, so a lack of memory leaves no file. A file that was begun and not
+    // finished is removed. The first call that fails tells why.
     struct Output {
         const std::filesystem::path& file;
         std::FILE* stream = nullptr;
@@ -69,7 +84,7 @@ std::error_code savePicture(const Picture& picture, const std::filesystem::path&
         bool finished = false;
         int error = 0;
 
-        void fail() { error = errno ? errno : EIO; }
+        void fail() { error = lastError(); }
 
         ~Output() {
             if (stream) std::fclose(stream);
@@ -88,15 +103,30 @@ std::error_code savePicture(const Picture& picture, const std::filesystem::path&
         }
         if (std::fwrite(data, 1, std::size_t(size), into.stream) != std::size_t(size)) into.fail();
     };
-    const CodecMemory memory;
-    const bool encoded = format == PictureFormat::Png
-                             ? stbi_write_png_to_func(write, &output, width, height, rgbaBytes, rgba.data(), 0)
-                             : stbi_write_bmp_to_func(write, &output, width, height, rgbaBytes, rgba.data());
+    const bool encoded = encodePicture(picture, format, write, &output);
     if (!output.error && (!encoded || !output.begun)) output.error = EIO;
     // Most of what fails to reach the disk shows only here, when the last of it is written out.
     errno = 0;
     if (!output.error && std::fclose(std::exchange(output.stream, nullptr)) != 0) output.fail();
     output.finished = !output.error;
+    return output.error ? std::error_code(output.error, std::generic_category()) : std::error_code();
+}
+
+std::error_code writePicture(const Picture& picture, std::FILE* stream, PictureFormat format) {
+    struct Output {
+        std::FILE* stream;
+        int error = 0;
+    } output{stream};
+    const auto write = [](void* to, void* data, int size) {
+        Output& into = *static_cast<Output*>(to);
+        errno = 0;
+        if (!into.error && std::fwrite(data, 1, std::size_t(size), into.stream) != std::size_t(size))
+            into.error = lastError();
+    };
+    const bool encoded = encodePicture(picture, format, write, &output);
+    if (!output.error && !encoded) output.error = EIO;
+    errno = 0;
+    if (!output.error && std::fflush(stream) != 0) output.error = lastError();
     return output.error ? std::error_code(output.error, std::generic_category()) : std::error_code();
 }
 

@@ -1,6 +1,7 @@
 // A frame as the stand-in host keeps it, and picture files.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -56,5 +57,7 @@ PictureFormat formatOf(const std::filesystem::path& file);
 /// when memory runs short. Either way no file is left.
 [[nodiscard]] std::error_code savePicture(const Picture& picture, const std::filesystem::path& file,
                                           PictureFormat format);
+/// The same, into an open stream, which it flushes and leaves open. Whatever it wrote stays in the stream.
+[[nodiscard]] std::error_code writePicture(const Picture& picture, std::FILE* stream, PictureFormat format);
 
 }  // namespace qv::standin

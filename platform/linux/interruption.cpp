@@ -1,30 +1,36 @@
 #include "platform/interruption.h"
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
+
+#include "platform/new_file.h"
+#include "platform/signal_safe_name.h"
 
 namespace qv::platform {
 namespace {
 
-// A signal handler may touch nothing but lock-free atomics.
+// A signal handler may touch nothing but lock-free atomics, and what they guard.
 std::atomic<int> pending{0};
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+static_assert(std::atomic<int>::is_always_lock_free);
+// No system call takes a longer path.
+SignalSafeName<char, PATH_MAX> fileUnderWay;
 
-constexpr int requests[] = {SIGINT, SIGTERM};
-std::atomic<bool> caught[std::size(requests)];  // not those that the program was started to ignore
+constexpr int requests[] = {SIGINT, SIGTERM, SIGHUP};
 
-// A second request of either kind then takes the default action. `signal` is safe to call here.
+// A second request of any kind takes the default action, once the file under way is gone. `unlink`, `signal` and
+// `raise` are safe to call here; the signal is blocked until the handler returns, and then ends the program.
 extern "C" void keepFirst(int signal) {
     int none = 0;
-    pending.compare_exchange_strong(none, signal);
-    for (std::size_t i = 0; i < std::size(requests); ++i) {
-        if (caught[i]) std::signal(requests[i], SIG_DFL);
-    }
+    if (pending.compare_exchange_strong(none, signal)) return;
+    if (const char* file = fileUnderWay.take()) unlink(file);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
 }
 
 }  // namespace
@@ -36,14 +42,33 @@ void catchInterruptions() {
     for (const int signal : requests) sigaddset(&action.sa_mask, signal);
     // A read or write that the signal finds under way goes on, and the program looks at `pending` once it is done.
     action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < std::size(requests); ++i) {
+    for (const int signal : requests) {
         struct sigaction previous {};
-        caught[i] = sigaction(requests[i], nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN;
-        if (caught[i]) sigaction(requests[i], &action, nullptr);
+        if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
+            sigaction(signal, &action, nullptr);
     }
+    // The write that met the closed pipe or the limit then fails with its reason.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 int interruption() noexcept { return pending.load(); }
+
+void setFileUnderWay(const std::filesystem::path& file) noexcept { fileUnderWay.set(file.native()); }
+
+// A process's signal goes to any of its threads that does not block it. Blocked here, the requests wait for the
+// name only while this thread is the only one that could take them.
+std::FILE* createFileUnderWay(const std::filesystem::path& file, std::error_code& error) noexcept {
+    sigset_t held;
+    sigset_t before;
+    sigemptyset(&held);
+    for (const int signal : requests) sigaddset(&held, signal);
+    pthread_sigmask(SIG_BLOCK, &held, &before);
+    std::FILE* const stream = createNewFile(file, error);
+    if (stream) setFileUnderWay(file);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return stream;
+}
 
 void endAsInterrupted(int signal) {
     std::fflush(nullptr);

@@ -27,8 +27,9 @@ double medianRenderTime(Job& job, int frame, int renders) {
     return (times[(times.size() - 1) / 2] + times[times.size() / 2]) / 2;
 }
 
-/// Writes `pictureOf(frame)` for each of the job's frames; `making` is what that does, as "rendering". What is printed,
-/// the median time and then `report`, must reach standard output before the files are put in place.
+/// Writes `pictureOf(frame)` for each of the job's frames, and puts each in place once it is written; `making` is what
+/// that does, as "rendering". What is printed, the median time of the last frame and then `report`, must reach
+/// standard output before the last is put in place, so a command whose words are lost leaves none of its own file.
 void writeFrames(Job& job, const std::string& making, const std::function<Picture(int)>& pictureOf,
                  const std::string& report = "") {
     const int count = job.lastFrame() - job.firstFrame() + 1;
@@ -39,7 +40,8 @@ void writeFrames(Job& job, const std::string& making, const std::function<Pictur
         const int frame = job.firstFrame() + done;
         const std::string doing =
             making + " frame " + std::to_string(frame) + " with " + job.instance().plugin().name();
-        job.stage(frame, job.unlessInterrupted([&] { return whileDoing(doing, [&] { return pictureOf(frame); }); }));
+        job.write(frame, job.unlessInterrupted([&] { return whileDoing(doing, [&] { return pictureOf(frame); }); }),
+                  done == count - 1);
     }
     if (showProgress) std::fputs("\n", stderr);
     if (job.timedRenders() > 0) {

@@ -43,12 +43,6 @@ void applyKey(Instance& instance, const std::string& key) {
     applySetting(instance, std::string_view(key).substr(colon + 1), frame->front());
 }
 
-std::filesystem::path stagingName(std::filesystem::path file) { return file += ".part"; }
-
-BadInput cannotWrite(const std::filesystem::path& file) {
-    return BadInput("cannot write '" + file.string() + "': give a file in a folder that exists and is writable");
-}
-
 }  // namespace
 
 std::vector<int> readIntegers(const std::string& option, const std::string& form, const std::string& text, int min,
@@ -68,15 +62,17 @@ Job::Job(const JobOptions& options)
       format_(formatOf(options.output)) {
     instance_.onProgress = [] { return platform::interruption() != 0 ? userCancelled : HostError::None; };
     readFrames(options);
+    // Each frame is put in place once it is written, so a folder in the way of a later one would fail the job once
+    // the first were in place, and of any one only after its render.
+    for (int frame = firstFrame_; frame <= lastFrame_; ++frame) {
+        std::error_code ignored;
+        if (std::filesystem::is_directory(output_.fileFor(frame), ignored))
+            throwCannotWrite(output_.fileFor(frame), std::make_error_code(std::errc::is_a_directory));
+    }
     if (!options.timedRenders.empty()) timedRenders_ = readIntegers("--time", "N", options.timedRenders, 1, 100'000)[0];
     instance_.options = readRenderOptions(options, instance_.inputSize());
     for (const std::string& setting : options.settings) applySetting(instance_, setting);
     for (const std::string& key : options.keys) applyKey(instance_, key);
-}
-
-Job::~Job() {
-    std::error_code ignored;
-    for (const auto& file : staged_) std::filesystem::remove(stagingName(file), ignored);
 }
 
 void Job::readFrames(const JobOptions& options) {
@@ -92,38 +88,37 @@ void Job::readFrames(const JobOptions& options) {
     if (!output_.hasNumber()) throw BadInput("with --frames the output must be a pattern such as out_%03d.png");
 }
 
-void Job::stage(int frame, const Picture& picture) {
-    const std::filesystem::path& file = staged_.emplace_back(output_.fileFor(frame));
-    // Only the renaming would fail on a folder, and by then the earlier frames would be in place.
-    std::error_code ignored;
-    if (std::filesystem::is_directory(file, ignored)) throw cannotWrite(file);
-    const std::error_code error =
-        whileDoing("writing '" + file.string() + "'", [&] { return savePicture(picture, stagingName(file), format_); });
-    // A full disk is no fault of what was asked for.
-    if (error == std::errc::no_space_on_device)
-        throw std::runtime_error("cannot write '" + file.string() + "': the disk is full");
-    if (error) throw cannotWrite(file);
+void Job::write(int frame, const Picture& picture, bool holdBack) {
+    const std::filesystem::path file = output_.fileFor(frame);
+    // One staging file at a time: the one held back is the last.
+    commit();
+    whileDoing("writing '" + file.string() + "'", [&] { heldBack_.emplace(file, picture, format_); });
+    if (!holdBack) commit();
+}
+
+void Job::commit() {
+    if (!heldBack_) return;
+    const std::filesystem::path file = heldBack_->file();
+    try {
+        heldBack_->putInPlace();
+    } catch (...) {
+        heldBack_.reset();
+        throw;
+    }
+    heldBack_.reset();
+    if (framesInPlace_++ == 0) firstInPlace_ = file;
+    lastInPlace_ = file;
 }
 
 void Job::stopIfInterrupted() {
     const int signal = platform::interruption();
     if (signal == 0) return;
-    const std::size_t kept = staged_.size();
-    const std::string first = kept > 0 ? staged_.front().string() : "", last = kept > 0 ? staged_.back().string() : "";
     commit();
-    if (kept == 0) throw Interrupted(signal, "interrupted before a frame was finished; nothing was written");
-    if (kept == 1) throw Interrupted(signal, "interrupted; '" + last + "' was finished and is kept");
-    throw Interrupted(signal, "interrupted; the " + std::to_string(kept) + " frames that were finished are kept, '" +
-                                  first + "' to '" + last + "'");
-}
-
-void Job::commit() {
-    for (const auto& file : staged_) {
-        std::error_code error;
-        std::filesystem::rename(stagingName(file), file, error);
-        if (error) throw cannotWrite(file);
-    }
-    staged_.clear();
+    const std::string first = firstInPlace_.string(), last = lastInPlace_.string();
+    if (framesInPlace_ == 0) throw Interrupted(signal, "interrupted before a frame was finished; nothing was written");
+    if (framesInPlace_ == 1) throw Interrupted(signal, "interrupted; '" + last + "' was finished and is kept");
+    throw Interrupted(signal, "interrupted; the " + std::to_string(framesInPlace_) +
+                                  " frames that were finished are kept, '" + first + "' to '" + last + "'");
 }
 
 }  // namespace qv::standin

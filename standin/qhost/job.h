@@ -1,10 +1,13 @@
 // What the options of `qhost render` describe: an effect on a clip, with its settings, and the files to write.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "standin/errors.h"
 #include "standin/instance.h"
+#include "standin/qhost/staged_file.h"
 
 namespace qv::standin {
 
@@ -35,19 +38,20 @@ public:
     explicit Job(const JobOptions& options);
     Job(const Job&) = delete;
     Job& operator=(const Job&) = delete;
-    /// Discards what was staged and not committed.
-    ~Job();
 
     Instance& instance() { return instance_; }
     int firstFrame() const { return firstFrame_; }
     int lastFrame() const { return lastFrame_; }
     int timedRenders() const { return timedRenders_; }
 
-    /// Writes a frame's picture under a temporary name, so that a job which fails later leaves every file as it was.
-    void stage(int frame, const Picture& picture);
+    /// Writes a frame's picture and puts it in place at once, so that a job that is stopped or fails later keeps it;
+    /// with `holdBack`, at `commit`. No file is seen half-written under its name, and a job leaves none behind.
+    void write(int frame, const Picture& picture, bool holdBack = false);
+    /// Puts the frame that was held back in place.
     void commit();
 
-    /// Once a signal has asked qhost to stop, keeps the frames already written and throws `Interrupted`.
+    /// Once a signal has asked qhost to stop, keeps the frames already written and throws `Interrupted`, which says
+    /// which they are.
     void stopIfInterrupted();
     /// Returns what `work` returns. A plug-in that a signal stops gives up through its abort path, and whatever `work`
     /// then throws becomes `Interrupted`.
@@ -55,6 +59,8 @@ public:
     decltype(auto) unlessInterrupted(Work&& work) {
         try {
             return work();
+        } catch (const Interrupted&) {
+            throw;
         } catch (...) {
             stopIfInterrupted();
             throw;
@@ -71,7 +77,9 @@ private:
     int firstFrame_ = 0;
     int lastFrame_ = 0;
     int timedRenders_ = 0;
-    std::vector<std::filesystem::path> staged_;
+    std::optional<StagedFile> heldBack_;
+    int framesInPlace_ = 0;
+    std::filesystem::path firstInPlace_, lastInPlace_;
 };
 
 }  // namespace qv::standin

@@ -1,6 +1,10 @@
 // qhost: the command line of the stand-in host. Exit code 2 means bad input, 1 that a plug-in or the writing of a
-// result failed. On SIGINT or SIGTERM it keeps the frames it has finished, removes the rest, and ends by that signal:
-// exit status 130 or 143.
+// result failed; a closed pipe or a full disk under standard output fails it too. Each frame is written under a new
+// name of its own beside its file, `out.png.k3Rw9a.part`, and renamed onto that file as soon as it is whole, so a file
+// under its own name is always whole, and a job that fails or is killed keeps every frame that it finished. The last
+// frame waits until what the command prints has reached standard output. On SIGINT, SIGTERM or SIGHUP it removes the
+// frame under way, says which it kept, and ends by that signal: exit status 130, 143 or 129. A second such signal
+// removes the file under way and ends it at once.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <map>
@@ -44,7 +48,7 @@ void addJobOptions(CLI::App& command, JobOptions& options) {
     add("--downsample", options.downsample, "N", "Says that the pictures are 1/N of full size");
     add("--pixel-aspect", options.pixelAspect, "N/D", "A pixel's width over its height (1/1)");
     add("--extent", options.extent, "LEFT,TOP,RIGHT,BOTTOM", "The part of the frame that is needed");
-    add("--frames", options.frames, "A-B", "The frames to render");
+    add("--frames", options.frames, "A-B", "The frames to render, each put in place as soon as it is written");
     add("--time", options.timedRenders, "N", "Renders N more times and prints the median time");
 }
 

@@ -1,12 +1,21 @@
 #include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sched.h>
+#include <sys/prctl.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -22,6 +31,40 @@ namespace {
 
 using namespace standin;
 namespace fs = std::filesystem;
+
+/// A program for the kernel's filter of system calls that refuses, with `error`, each write of a page or more to a file
+/// other than standard input, output and error, or with `renames` each renaming instead. A sanitizer's own writes, to
+/// see whether memory may be read, are smaller.
+std::vector<sock_filter> refusal(bool renames, int error) {
+    const auto load = [](std::uint32_t offset) { return sock_filter BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offset); };
+    const auto jumpIf = [](std::uint16_t test, std::uint32_t value, std::uint8_t ifSo, std::uint8_t ifNot) {
+        return sock_filter BPF_JUMP(BPF_JMP | test | BPF_K, value, ifSo, ifNot);
+    };
+    // The low half of an argument.
+    const auto argument = [&](int index) { return load(offsetof(seccomp_data, args) + 8 * index); };
+    const sock_filter allow BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW);
+    const sock_filter refuse BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (std::uint32_t(error) & SECCOMP_RET_DATA));
+    // Each jump counts the instructions that it passes over.
+    std::vector<sock_filter> program{load(offsetof(seccomp_data, arch)), jumpIf(BPF_JEQ, AUDIT_ARCH_X86_64, 0, 0),
+                                     load(offsetof(seccomp_data, nr))};
+    if (renames) {
+        program.insert(program.end(), {jumpIf(BPF_JEQ, SYS_rename, 2, 0), jumpIf(BPF_JEQ, SYS_renameat, 1, 0),
+                                       jumpIf(BPF_JEQ, SYS_renameat2, 0, 1), refuse, allow});
+    } else {
+        program.insert(program.end(), {jumpIf(BPF_JEQ, SYS_write, 0, 5), argument(0), jumpIf(BPF_JGE, 3, 0, 3),
+                                       argument(2), jumpIf(BPF_JGE, 4096, 0, 1), refuse, allow});
+    }
+    program[1].jf = std::uint8_t(program.size() - 3);  // another system's calls go through
+    return program;
+}
+
+/// How a test starts qhost.
+struct Conditions {
+    int processors = 0;                    ///< with more than 0, it runs on that many
+    const sock_fprog* refusing = nullptr;  ///< the system calls that the system refuses it
+    bool printsIntoClosedPipe = false;     ///< its standard output a pipe that nobody reads
+    bool traced = false;                   ///< stopped at its start, for the test to trace it
+};
 
 /// Runs the real command in a folder of its own, which holds a clip of three frames.
 class Qhost : public testing::Test {
@@ -51,8 +94,7 @@ protected:
     }
 
     /// Starts it without a shell, so that a signal reaches qhost itself. What it prints goes to a file in the folder.
-    /// With `processors`, it runs on that many.
-    pid_t start(std::vector<std::string> arguments, int processors = 0) {
+    pid_t start(std::vector<std::string> arguments, const Conditions& conditions = {}) {
         arguments.insert(arguments.begin(), program().string());
         std::vector<char*> argv;
         for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -61,18 +103,29 @@ protected:
         CPU_ZERO(&allowed);
         sched_getaffinity(0, sizeof allowed, &allowed);
         for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE; ++cpu) {
-            if (CPU_ISSET(cpu, &allowed) && processors > 0 && kept++ >= processors) CPU_CLR(cpu, &allowed);
+            if (CPU_ISSET(cpu, &allowed) && conditions.processors > 0 && kept++ >= conditions.processors)
+                CPU_CLR(cpu, &allowed);
         }
+        std::array<int, 2> pipeEnds{-1, -1};
+        if (conditions.printsIntoClosedPipe && pipe(pipeEnds.data()) == 0) close(pipeEnds[0]);
         const std::string log = (folder / "log.txt").string();
         const pid_t pid = fork();
         if (pid == 0) {  // only calls that are safe between fork and exec
             const int to = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (chdir(folder.c_str()) != 0 || to < 0 || dup2(to, STDOUT_FILENO) < 0 || dup2(to, STDERR_FILENO) < 0 ||
-                sched_setaffinity(0, sizeof allowed, &allowed) != 0)
+            const int printed = conditions.printsIntoClosedPipe ? pipeEnds[1] : to;
+            if (chdir(folder.c_str()) != 0 || to < 0 || printed < 0 || dup2(printed, STDOUT_FILENO) < 0 ||
+                dup2(to, STDERR_FILENO) < 0 || sched_setaffinity(0, sizeof allowed, &allowed) != 0)
                 _exit(126);
+            // As a shell starts it, whatever the test's own runner does with the signal.
+            std::signal(SIGPIPE, SIG_DFL);
+            if (conditions.refusing && (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+                                        prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, conditions.refusing) != 0))
+                _exit(125);
+            if (conditions.traced && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(124);
             execv(argv[0], argv.data());
             _exit(127);
         }
+        if (pipeEnds[1] >= 0) close(pipeEnds[1]);
         return pid;
     }
 
@@ -97,6 +150,11 @@ protected:
         output.assign(std::istreambuf_iterator<char>(log), {});
         fs::remove(folder / "log.txt");
         return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+    }
+
+    /// Waits for the program that `start` started to end, and returns as `interrupt` does.
+    int finish(pid_t pid) {
+        return interrupt(pid, SIGKILL, [] { return false; });
     }
 
     /// The names of the folder's files, but for the clip of `SetUp`.
@@ -153,7 +211,6 @@ TEST_F(Qhost, BadInputGetsOneLineThatHelpsAndWritesNothing) {
                                                          {"Q_Soften -o out.png --pixel-aspect 1/0", "N/D"},
                                                          {"Q_Soften -o out.png --frames 0-1", "pattern"},
                                                          {"Q_Soften -o out%s%n.png --frames 0-1", "%03d"},
-                                                         {"Q_Soften -o out%d.png --frames 0-3", "in_03.png"},
                                                          {"Q_Soften -o taken%d.png --frames 0-1", "taken1.png"},
                                                          {"Q_Soften -o out.png --frame ''", "empty"},
                                                          {"Q_Soften -o out.gif", ".png or .bmp"},
@@ -168,16 +225,36 @@ TEST_F(Qhost, BadInputGetsOneLineThatHelpsAndWritesNothing) {
     EXPECT_TRUE(printed("no command 'rendre'") && printed("render") && printedOneLine()) << output;
 }
 
-// What these print is all or part of their result, so a lost line is a failure, and a render then writes no file.
+// Each frame is put in place as soon as it is written, so one that cannot be made leaves those before it.
+TEST_F(Qhost, AFrameThatFailsLeavesTheFramesBeforeIt) {
+    std::ofstream(folder / "in_03.png") << "not a picture";
+    EXPECT_EQ(qhost("render Q_Soften -i in_%02d.png -o out%d.png --frames 1-4 --set Radius=3"), 2);
+    EXPECT_TRUE(output.starts_with("qhost: cannot read 'in_03.png': ") && printedOneLine()) << output;
+    EXPECT_EQ(written(), (std::set<std::string>{"out1.png", "out2.png"}));
+    EXPECT_TRUE(samePicture(loadPicture(folder / "out2.png"), Rig("Q_Soften", frame(2), {"4=3"}).render()));
+}
+
+// What these print is all or part of their result, so a lost line is a failure, and a render then writes no file:
+// into a full disk, or into a pipe whose reader has gone.
 TEST_F(Qhost, AFailedWriteToStandardOutputIsAFailure) {
     ASSERT_EQ(savePicture(noisePicture({101, 101}), folder / "square.png", PictureFormat::Png), std::error_code());
-    for (const char* command :
-         {"list", "params Q_Soften", "render Q_Soften -o out.png --time 1",
-          "panel Q_Soften -i square.png -o out.png --set Radius=20 --drag 197,178,207,178", "render --help"}) {
-        EXPECT_EQ(qhost(std::string(command) + " >/dev/full"), 1) << command;
-        EXPECT_TRUE(output.starts_with("qhost: cannot write to standard output") && printedOneLine()) << output;
-        EXPECT_EQ(written(), std::set<std::string>{"square.png"}) << command;
-        fs::remove(folder / "out.png");
+    const std::vector<std::string> commands[] = {
+        {"list"},
+        {"params", "Q_Soften"},
+        {"render", "Q_Soften", "-o", "out.png", "--time", "1"},
+        {"panel", "Q_Soften", "-i", "square.png", "-o", "out.png", "--set", "Radius=20", "--drag", "197,178,207,178"},
+        {"render", "--help"}};
+    for (const bool intoPipe : {false, true}) {
+        for (const std::vector<std::string>& command : commands) {
+            std::string typed;
+            for (const std::string& word : command) typed += word + ' ';
+            const int exitCode =
+                intoPipe ? finish(start(command, {.printsIntoClosedPipe = true})) : qhost(typed + ">/dev/full");
+            EXPECT_EQ(exitCode, 1) << typed;
+            EXPECT_EQ(output, std::string("qhost: cannot write to standard output: ") +
+                                  (intoPipe ? "Broken pipe\n" : "No space left on device\n"));
+            EXPECT_EQ(written(), std::set<std::string>{"square.png"}) << typed;
+        }
     }
 }
 
@@ -290,14 +367,60 @@ TEST_F(Qhost, SaysWhenThisUserMayNotReadAPicture) {
     }
 }
 
-// A link in place of the file that is written first stands in for a full disk.
-TEST_F(Qhost, SaysWhenTheDiskIsFull) {
-    for (const std::string name : {"out.png", "out.bmp"}) {
-        fs::create_symlink("/dev/full", folder / (name + ".part"));
-        EXPECT_EQ(qhost("render Q_Soften -i in_00.png -o " + name), 1);
-        EXPECT_EQ(output, "qhost: cannot write '" + name + "': the disk is full\n");
-        EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 3) << name;
+// The system refuses each write to the file, or its renaming, with the error named: the words are those of the error.
+// Only a folder that is not there or may not be written is the user's to mend.
+TEST_F(Qhost, SaysWhyAFileCannotBeWritten) {
+    struct Refusal {
+        std::string output;
+        bool renaming;
+        int error;
+        std::string words;
+    };
+    const Refusal refusals[] = {{"out.png", false, ENOSPC, "cannot write 'out.png': the disk is full"},
+                                {"out.bmp", false, ENOSPC, "cannot write 'out.bmp': the disk is full"},
+                                {"out.png", false, EDQUOT, "cannot write 'out.png': Disk quota exceeded"},
+                                {"out.png", false, EIO, "cannot write 'out.png': Input/output error"},
+                                {"out.png", true, EIO, "cannot put 'out.png' in place: Input/output error"}};
+    for (const auto& [file, renaming, error, words] : refusals) {
+        std::vector<sock_filter> filter = refusal(renaming, error);
+        const sock_fprog program{.len = std::uint16_t(filter.size()), .filter = filter.data()};
+        EXPECT_EQ(finish(start({"render", "Q_Soften", "-o", file}, {.refusing = &program})), 1);
+        EXPECT_EQ(output, "qhost: " + words + "\n");
+        EXPECT_EQ(written(), std::set<std::string>{}) << words;
     }
+
+    // 50 blocks of 512 or 1024 bytes, as the shell counts them, where the frame takes 475 KB.
+    EXPECT_EQ(qhost("render Q_Soften -o big.png", "ulimit -f 50 &&"), 1);
+    EXPECT_EQ(output, "qhost: cannot write 'big.png': it is larger than a file this user may write\n");
+    EXPECT_EQ(written(), std::set<std::string>{});
+
+    // Root writes anywhere, so it asks for another user.
+    fs::create_directory(folder / "shut");
+    fs::permissions(folder / "shut",
+                    fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
+    const std::string asAnother = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    if (qhost("list", asAnother) != 0) GTEST_SKIP() << "another user cannot run qhost here: " << output;
+    EXPECT_EQ(qhost("render Q_Soften -i in_00.png -o shut/out.png", asAnother), 2);
+    EXPECT_EQ(output, "qhost: cannot write 'shut/out.png': give a file in a folder that exists and is writable\n");
+    EXPECT_TRUE(fs::is_empty(folder / "shut"));
+}
+
+// Its staging file is always one that it made: a file or folder that has that form of name stays as it was.
+TEST_F(Qhost, TouchesNoFileButItsOwn) {
+    std::ofstream(folder / "u.png.part") << "someone's\n";
+    fs::create_directory(folder / "k.png.part");
+    const Picture expected = Rig("Q_Soften", frame(0)).render();
+    for (const std::string name : {"u.png", "k.png"}) {
+        ASSERT_EQ(qhost("render Q_Soften -i in_00.png -o " + name, "umask 027 &&"), 0) << output;
+        EXPECT_TRUE(samePicture(loadPicture(folder / name), expected));
+        // As any new file under that umask.
+        EXPECT_EQ(fs::status(folder / name).permissions(),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    }
+    std::ifstream kept(folder / "u.png.part");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "someone's\n");
+    EXPECT_TRUE(fs::is_directory(folder / "k.png.part"));
+    EXPECT_EQ(written(), (std::set<std::string>{"k.png", "k.png.part", "u.png", "u.png.part"}));
 }
 
 TEST_F(Qhost, RenderHelpTellsHowToWriteArbitraryData) {
@@ -442,30 +565,118 @@ TEST_F(Qhost, PanelTakesGesturesInOrderAndPrintsWhatTheyChange) {
     EXPECT_EQ(loadPicture(folder / "out.png").size(), (Size{500, 500}));
 }
 
-// Frames that were whole when the signal came stay; the one under way, and its half-written file, go.
-TEST_F(Qhost, InterruptedItKeepsTheFinishedFramesAndEndsByTheSignal) {
-    const pid_t pid = start({"render", "Q_Soften", "-o", "out_%03d.png", "--frames", "0-100"});
-    ASSERT_EQ(interrupt(pid, SIGINT, [&] { return fs::exists(folder / "out_006.png.part"); }), 128 + SIGINT) << output;
+std::string clipFrame(int frame) {
+    const std::string number = std::to_string(frame);
+    return "out_" + std::string(3 - number.size(), '0') + number + ".png";
+}
 
-    const auto name = [](int frame) {
-        const std::string number = std::to_string(frame);
-        return "out_" + std::string(3 - number.size(), '0') + number + ".png";
-    };
-    const std::set<std::string> files = written();
-    int kept = 0;
-    while (files.contains(name(kept))) ++kept;
-    ASSERT_TRUE(kept >= 6 && kept < 101 && std::size_t(kept) == files.size()) << ::testing::PrintToString(files);
-    EXPECT_TRUE(output.starts_with("qhost: interrupted; the " + std::to_string(kept) + " frames that were finished") &&
-                printedOneLine())
-        << output;
+bool isStaging(const std::string& name) { return name.ends_with(".part"); }
+
+// Each frame is put in place once it is written, so a signal leaves all those that were finished, whole. One that
+// qhost may catch also lets it remove the file under way and say what it kept; SIGKILL leaves that file at most.
+TEST_F(Qhost, InterruptedItKeepsTheFinishedFramesAndEndsByTheSignal) {
     Rig rig("Q_Soften", builtInClip());
-    EXPECT_TRUE(samePicture(loadPicture(folder / name(kept - 1)), rig.render(kept - 1)));
+    for (const int signal : {SIGINT, SIGHUP, SIGKILL}) {
+        const pid_t pid = start({"render", "Q_Soften", "-o", "out_%03d.png", "--frames", "0-100"});
+        ASSERT_EQ(interrupt(pid, signal, [&] { return fs::exists(folder / clipFrame(6)); }), 128 + signal) << output;
+
+        std::set<std::string> files = written();
+        int kept = 0;
+        for (; files.erase(clipFrame(kept)) > 0; ++kept)
+            EXPECT_EQ(loadPicture(folder / clipFrame(kept)).size(), (Size{960, 540})) << signal;
+        ASSERT_TRUE(kept >= 7 && kept < 101) << signal << ": " << ::testing::PrintToString(written());
+        EXPECT_TRUE(samePicture(loadPicture(folder / clipFrame(kept - 1)), rig.render(kept - 1)));
+        if (signal == SIGKILL) {
+            EXPECT_TRUE(files.empty() || (files.size() == 1 && isStaging(*files.begin()) &&
+                                          files.begin()->starts_with(clipFrame(kept) + '.')))
+                << ::testing::PrintToString(files);
+        } else {
+            EXPECT_EQ(files, std::set<std::string>{}) << signal;
+            EXPECT_TRUE(
+                output.starts_with("qhost: interrupted; the " + std::to_string(kept) + " frames that were finished") &&
+                printedOneLine())
+                << output;
+        }
+        for (const std::string& name : written()) fs::remove(folder / name);
+    }
+}
+
+// A second signal ends it at once, but the file under way goes first. Stopped while it writes a frame, it is sent
+// two, which it takes one after the other once it goes on.
+TEST_F(Qhost, ASecondSignalRemovesTheFileUnderWay) {
+    const pid_t pid = start({"render", "Q_Soften", "-o", "out_%03d.png", "--frames", "0-100"});
+    const auto writing = [&] { return std::ranges::any_of(written(), isStaging); };
+    const auto stoppedWhileWriting = [&] {
+        if (!writing()) return false;
+        int status = 0;
+        kill(pid, SIGSTOP);
+        if (waitpid(pid, &status, WUNTRACED) != pid || !WIFSTOPPED(status)) {
+            ADD_FAILURE() << "it ended before it was found writing";
+            return true;
+        }
+        const bool found = writing();
+        if (found) {
+            kill(pid, SIGINT);
+            kill(pid, SIGTERM);
+        }
+        kill(pid, SIGCONT);
+        return found;
+    };
+    const int exitCode = interrupt(pid, 0, stoppedWhileWriting);
+    EXPECT_TRUE(exitCode == 128 + SIGINT || exitCode == 128 + SIGTERM) << exitCode << ": " << output;
+    int kept = 0;
+    for (; fs::exists(folder / clipFrame(kept)); ++kept)
+        EXPECT_EQ(loadPicture(folder / clipFrame(kept)).size(), (Size{960, 540}));
+    EXPECT_EQ(written().size(), std::size_t(kept)) << ::testing::PrintToString(written());
+}
+
+// Held where the system call that made its staging file returns, before it has run a line of its own, it gets two
+// requests: they wait until the file is named, and the second removes it.
+TEST_F(Qhost, ASecondSignalJustAfterTheStagingFileIsMadeRemovesIt) {
+    const pid_t pid = start({"render", "Q_Soften", "-o", "out.png"}, {.traced = true});
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSTOPPED(status)) << status;
+    // From here on it stops as each of its main thread's system calls begins and ends.
+    ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+    bool held = false;
+    for (long passOn = 0; !held && ptrace(PTRACE_SYSCALL, pid, nullptr, passOn) == 0 &&
+                          waitpid(pid, &status, 0) == pid && WIFSTOPPED(status);) {
+        passOn = WSTOPSIG(status) == (SIGTRAP | 0x80) ? 0 : WSTOPSIG(status);  // a signal of its own goes on to it
+        __ptrace_syscall_info call{};
+        held = passOn == 0 && ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof call, &call) > 0 &&
+               call.op == PTRACE_SYSCALL_INFO_EXIT && std::ranges::any_of(written(), isStaging);
+    }
+    ASSERT_TRUE(held) << "it was never found having just made its staging file";
+    kill(pid, SIGINT);
+    kill(pid, SIGTERM);
+    ptrace(PTRACE_DETACH, pid, nullptr, 0);
+    const int exitCode = finish(pid);
+    EXPECT_TRUE(exitCode == 128 + SIGINT || exitCode == 128 + SIGTERM) << exitCode << ": " << output;
+    EXPECT_EQ(written(), std::set<std::string>()) << "left behind";
+}
+
+// Sent while it writes the last frame, which it then times, the signal finds both frames finished: they are kept, and
+// it says so.
+TEST_F(Qhost, InterruptedWhileTimingItSaysWhatItKept) {
+    std::ofstream(folder / "large.png", std::ios::binary) << blankPng(2000, 2000);
+    const pid_t pid =
+        start({"render", "Q_Affine", "-i", "large.png", "-o", "o_%d.bmp", "--frames", "0-1", "--time", "100000"});
+    const auto writingTheLast = [&] {
+        return std::ranges::any_of(
+            written(), [](const std::string& name) { return name.starts_with("o_1.bmp.") && isStaging(name); });
+    };
+    ASSERT_EQ(interrupt(pid, SIGTERM, writingTheLast), 128 + SIGTERM) << output;
+    EXPECT_EQ(output, "qhost: interrupted; the 2 frames that were finished are kept, 'o_0.bmp' to 'o_1.bmp'\n");
+    EXPECT_EQ(written(), (std::set<std::string>{"large.png", "o_0.bmp", "o_1.bmp"}));
+    EXPECT_EQ(loadPicture(folder / "o_1.bmp").size(), (Size{2000, 2000}));
 }
 
 // A render takes many seconds here. The signal reaches the plug-in's polls, so that it gives up at once.
 TEST_F(Qhost, ARenderUnderWayStopsAtTheSignal) {
     std::ofstream(folder / "large.png", std::ios::binary) << blankPng(3000, 3000);
-    const pid_t pid = start({"render", "Q_Grow", "-i", "large.png", "-o", "out.png", "--set", "Size=5000"}, 2);
+    const pid_t pid =
+        start({"render", "Q_Grow", "-i", "large.png", "-o", "out.png", "--set", "Size=5000"}, {.processors = 2});
     // Its band thread shows that the render is under way.
     const fs::path threads = "/proc/" + std::to_string(pid) + "/task";
     const auto rendering = [&] { return std::distance(fs::directory_iterator(threads), {}) >= 2; };

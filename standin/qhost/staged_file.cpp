@@ -1,0 +1,104 @@
+#include "standin/qhost/staged_file.h"
+
+#include <cerrno>
+#include <memory>
+#include <random>
+#include <utility>
+
+#include "platform/interruption.h"
+#include "standin/errors.h"
+
+namespace qv::standin {
+namespace {
+
+/// Beside `file`, as `out.png.k3Rw9a.part`: the ending says what it is, and a name that is taken is passed over.
+std::filesystem::path stagingName(const std::filesystem::path& file) {
+    static std::minstd_rand pick(std::random_device{}());
+    constexpr std::string_view letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string tag = ".";
+    std::uniform_int_distribution<std::size_t> letter(0, letters.size() - 1);
+    for (int i = 0; i < 6; ++i) tag += letters[letter(pick)];
+    std::filesystem::path name = file;
+    return name += tag + ".part";
+}
+
+}  // namespace
+
+void throwCannotWrite(const std::filesystem::path& file, std::error_code why, bool renaming) {
+    const std::string name = "'" + file.string() + "'";
+    switch (why.value()) {
+        case ENOENT:
+        case ENOTDIR:
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR:
+        case ELOOP: throw BadInput("cannot write " + name + ": give a file in a folder that exists and is writable");
+        case ENAMETOOLONG: throw BadInput("cannot write " + name + ": " + why.message());
+        // None of these is a fault of what was asked for.
+        case ENOSPC: throw std::runtime_error("cannot write " + name + ": the disk is full");
+        case EFBIG: throw std::runtime_error("cannot write " + name + ": it is larger than a file this user may write");
+        default:
+            throw std::runtime_error((renaming ? "cannot put " + name + " in place: " : "cannot write " + name + ": ") +
+                                     why.message());
+    }
+}
+
+StagedFile::StagedFile(std::filesystem::path file, const Picture& picture, PictureFormat format)
+    : file_(std::move(file)) {
+    std::FILE* const stream = create();
+    std::error_code error;
+    try {
+        error = writePicture(picture, stream, format);
+    } catch (...) {
+        std::fclose(stream);
+        discard();
+        throw;
+    }
+    // Most of what fails to reach the disk shows only here, when the last of it is written out.
+    errno = 0;
+    if (std::fclose(stream) != 0 && !error) error.assign(errno != 0 ? errno : EIO, std::generic_category());
+    if (error) {
+        discard();
+        throwCannotWrite(file_, error);
+    }
+}
+
+StagedFile::~StagedFile() { discard(); }
+
+std::FILE* StagedFile::create() {
+    std::error_code error;
+    // Six letters of 62 rarely meet a name that is taken; a folder full of them is no place to write.
+    for (int tries = 0; tries < 100; ++tries) {
+        error.clear();
+        staging_ = stagingName(file_);
+        // A render's band threads are joined before its frame is written: a request finds only this thread.
+        if (std::FILE* stream = platform::createFileUnderWay(staging_, error)) {
+            exists_ = true;
+            return stream;
+        }
+        if (error != std::errc::file_exists) break;
+    }
+    throwCannotWrite(file_, error);
+}
+
+// Once the name is gone, a second signal finds nothing to remove; until then it may remove it itself.
+void StagedFile::putInPlace() {
+    std::error_code error;
+    std::filesystem::rename(staging_, file_, error);
+    if (error) {
+        discard();
+        throwCannotWrite(file_, error, true);
+    }
+    exists_ = false;
+    platform::setFileUnderWay({});
+}
+
+void StagedFile::discard() noexcept {
+    if (!std::exchange(exists_, false)) return;
+    std::error_code ignored;
+    std::filesystem::remove(staging_, ignored);
+    platform::setFileUnderWay({});
+}
+
+}  // namespace qv::standin
