@@ -23,20 +23,15 @@ constexpr int mutantsOfEach = 50;
 std::vector<std::string> soundFiles() {
     const standin::Picture picture = test::pictureOf(
         {23, 17}, [](int x, int y) { return test::argb(255 - 3 * x * y, 11 * x, 15 * y, 7 * (x ^ y)); });
-    std::string png, bmp, grey;
+    // Grey in one channel, which the shared encoder does not make.
+    std::string grey;
     const auto append = [](void* to, void* data, int size) {
         static_cast<std::string*>(to)->append(static_cast<const char*>(data), std::size_t(size));
     };
-    std::vector<unsigned char> rgba, levels;
+    std::vector<unsigned char> levels;
     for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            const HostColour c = picture.at(x, y);
-            rgba.insert(rgba.end(), {c.red, c.green, c.blue, c.alpha});
-            levels.push_back(c.green);
-        }
+        for (int x = 0; x < picture.width(); ++x) levels.push_back(picture.at(x, y).green);
     }
-    stbi_write_png_to_func(append, &png, picture.width(), picture.height(), 4, rgba.data(), 0);
-    stbi_write_bmp_to_func(append, &bmp, picture.width(), picture.height(), 3, rgba.data());
     stbi_write_jpg_to_func(append, &grey, picture.width(), picture.height(), 1, levels.data(), 80);
     // Grey of 8 bits with one level seen through, by hand.
     std::string rows;
@@ -48,8 +43,9 @@ std::vector<std::string> soundFiles() {
                                  test::pngChunk("IHDR", std::string("\0\0\0\x09\0\0\0\x09\x08\0\0\0\0", 13)) +
                                  test::pngChunk("tRNS", std::string("\0\x0c", 2)) +
                                  test::pngChunk("IDAT", test::zlibStored(rows)) + test::pngChunk("IEND", "");
-    const std::string jpeg = test::jpegFile(picture);
-    return {png, handMade, bmp, jpeg, grey, test::jpegOfUndefinedHuffmanTables(jpeg)};
+    const std::string jpeg = test::encoded(picture, test::Format::Jpeg);
+    return {test::encoded(picture, test::Format::Png), handMade, test::encoded(picture, test::Format::Bmp), jpeg, grey,
+            test::jpegOfUndefinedHuffmanTables(jpeg)};
 }
 
 /// The raw output of the generator, which the standard fixes, unlike its distributions.

@@ -1,6 +1,5 @@
 #include "standin/picture.h"
 
-#include <stb/stb_image_write.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -26,30 +25,6 @@ namespace {
 
 using namespace standin;
 namespace fs = std::filesystem;
-
-enum class Format { Png, Bmp, Jpeg };
-
-/// `picture` as the codecs' writer makes it: a PNG in RGBA with one chunk of image data, a BMP or JPEG in 24 bits, so
-/// that the rows of a BMP 6 pixels wide are padded.
-std::string encoded(const Picture& picture, Format format) {
-    const int width = picture.width(), height = picture.height(), channels = format == Format::Png ? 4 : 3;
-    std::vector<unsigned char> pixels;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const HostColour c = picture.at(x, y);
-            pixels.insert(pixels.end(), {c.red, c.green, c.blue, c.alpha});
-            if (channels == 3) pixels.pop_back();
-        }
-    }
-    std::string file;
-    const auto append = [](void* to, void* data, int size) {
-        static_cast<std::string*>(to)->append(static_cast<const char*>(data), std::size_t(size));
-    };
-    if (format == Format::Png) stbi_write_png_to_func(append, &file, width, height, channels, pixels.data(), 0);
-    if (format == Format::Bmp) stbi_write_bmp_to_func(append, &file, width, height, channels, pixels.data());
-    if (format == Format::Jpeg) stbi_write_jpg_to_func(append, &file, width, height, channels, pixels.data(), 90);
-    return file;
-}
 
 class PictureFiles : public testing::Test {
 protected:

@@ -334,7 +334,8 @@ TEST_F(Qhost, SaysThatADamagedPictureIsDamagedAsInputLayerOrPanelSource) {
         {pngSignature + pngChunk("IHDR", std::string("\0\0\x40\0\0\0\x40\0\x08\0\0\0\0", 13)) + pngChunk("IDAT", rows) +
              end,
          "it claims more pixels than its bytes could hold"},
-        {jpegOfUndefinedHuffmanTables(jpegFile(noisePicture({40, 30}))), "it uses a table that it never defines"}};
+        {jpegOfUndefinedHuffmanTables(encoded(noisePicture({40, 30}), Format::Jpeg)),
+         "it uses a table that it never defines"}};
     for (const auto& [bytes, cause] : cases) {
         std::ofstream(folder / "damaged.png", std::ios::binary) << bytes;
         for (const std::string arguments : {"render Q_Soften -i damaged.png", "panel Q_Soften -i damaged.png",

@@ -64,19 +64,23 @@ std::string zlibStored(const std::string& data) {
     return stream;
 }
 
-std::string jpegFile(const Picture& picture) {
+std::string encoded(const Picture& picture, Format format) {
+    const int width = picture.width(), height = picture.height(), channels = format == Format::Png ? 4 : 3;
     std::vector<unsigned char> pixels;
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
             const HostColour c = picture.at(x, y);
-            pixels.insert(pixels.end(), {c.red, c.green, c.blue});
+            pixels.insert(pixels.end(), {c.red, c.green, c.blue, c.alpha});
+            if (channels == 3) pixels.pop_back();
         }
     }
     std::string file;
     const auto append = [](void* to, void* data, int size) {
         static_cast<std::string*>(to)->append(static_cast<const char*>(data), std::size_t(size));
     };
-    stbi_write_jpg_to_func(append, &file, picture.width(), picture.height(), 3, pixels.data(), 90);
+    if (format == Format::Png) stbi_write_png_to_func(append, &file, width, height, channels, pixels.data(), 0);
+    if (format == Format::Bmp) stbi_write_bmp_to_func(append, &file, width, height, channels, pixels.data());
+    if (format == Format::Jpeg) stbi_write_jpg_to_func(append, &file, width, height, channels, pixels.data(), 90);
     return file;
 }
 

@@ -32,8 +32,10 @@ inline const std::string pngSignature("\x89PNG\r\n\x1a\n", 8);
 /// `data` as a zlib stream of stored blocks, with its Adler-32: what a PNG's image data holds, uncompressed.
 std::string zlibStored(const std::string& data);
 
-/// As the codecs' writer makes it, in 24 bits.
-std::string jpegFile(const Picture& picture);
+enum class Format { Png, Bmp, Jpeg };
+/// `picture` as the codecs' writer makes it: a PNG in RGBA with one chunk of image data, a BMP or JPEG in 24 bits, so
+/// that the rows of a BMP 6 pixels wide are padded.
+std::string encoded(const Picture& picture, Format format);
 /// Where the segment of a JPEG with this marker starts, at its 0xFF.
 std::size_t jpegSegment(const std::string& jpeg, char marker);
 /// The writer's one segment of Huffman tables defines DC 0, AC 0, DC 1 and AC 1; here the last two become tables 3,
