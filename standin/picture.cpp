@@ -74,48 +74,15 @@ int lastError() { return errno != 0 ? errno : EIO; }
 
 }  // namespace
 
-std::error_code savePicture(const Picture& picture, const std::filesystem::path& file, PictureFormat format) {
-    // The file is opened at the first byte, so a lack of memory leaves no file. A file that was begun and not
-    // finished is removed. The first call that fails tells why.
-    struct Output {
-        const std::filesystem::path& file;
-        std::FILE* stream = nullptr;
-        bool begun = false;
-        bool finished = false;
-        int error = 0;
-
-        void fail() { error = lastError(); }
-
-        ~Output() {
-            if (stream) std::fclose(stream);
-            if (!begun || finished) return;
-            std::error_code ignored;
-            std::filesystem::remove(file, ignored);
-        }
-    } output{file};
-    const auto write = [](void* to, void* data, int size) {
-        Output& into = *static_cast<Output*>(to);
-        if (into.error) return;
-        errno = 0;
-        if (!std::exchange(into.begun, true) && !(into.stream = std::fopen(into.file.string().c_str(), "wb"))) {
-            into.begun = false;
-            return into.fail();
-        }
-        if (std::fwrite(data, 1, std::size_t(size), into.stream) != std::size_t(size)) into.fail();
-    };
-    const bool encoded = encodePicture(picture, format, write, &output);
-    if (!output.error && (!encoded || !output.begun)) output.error = EIO;
-    // Most of what fails to reach the disk shows only here, when the last of it is written out.
-    errno = 0;
-    if (!output.error && std::fclose(std::exchange(output.stream, nullptr)) != 0) output.fail();
-    output.finished = !output.error;
-    return output.error ? std::error_code(output.error, std::generic_category()) : std::error_code();
-}
-
 std::error_code writePicture(const Picture& picture, std::FILE* stream, PictureFormat format) {
+    // Closed on every path. The first call that fails tells why.
     struct Output {
         std::FILE* stream;
         int error = 0;
+
+        ~Output() {
+            if (stream) std::fclose(stream);
+        }
     } output{stream};
     const auto write = [](void* to, void* data, int size) {
         Output& into = *static_cast<Output*>(to);
@@ -125,9 +92,29 @@ std::error_code writePicture(const Picture& picture, std::FILE* stream, PictureF
     };
     const bool encoded = encodePicture(picture, format, write, &output);
     if (!output.error && !encoded) output.error = EIO;
+    // Most of what fails to reach the disk shows only here, when the last of it is written out.
     errno = 0;
-    if (!output.error && std::fflush(stream) != 0) output.error = lastError();
+    if (std::fclose(std::exchange(output.stream, nullptr)) != 0 && !output.error) output.error = lastError();
     return output.error ? std::error_code(output.error, std::generic_category()) : std::error_code();
+}
+
+std::error_code savePicture(const Picture& picture, const std::filesystem::path& file, PictureFormat format) {
+    errno = 0;
+    std::FILE* const stream = std::fopen(file.string().c_str(), "wb");
+    if (!stream) return {lastError(), std::generic_category()};
+    // A file that was begun and not finished is removed, also when memory runs short.
+    struct Unfinished {
+        const std::filesystem::path& file;
+        bool finished = false;
+
+        ~Unfinished() {
+            std::error_code ignored;
+            if (!finished) std::filesystem::remove(file, ignored);
+        }
+    } unfinished{file};
+    const std::error_code error = writePicture(picture, stream, format);
+    unfinished.finished = !error;
+    return error;
 }
 
 }  // namespace qv::standin

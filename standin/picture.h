@@ -57,7 +57,7 @@ PictureFormat formatOf(const std::filesystem::path& file);
 /// when memory runs short. Either way no file is left.
 [[nodiscard]] std::error_code savePicture(const Picture& picture, const std::filesystem::path& file,
                                           PictureFormat format);
-/// The same, into an open stream, which it flushes and leaves open. Whatever it wrote stays in the stream.
+/// The same, into a stream just opened for it, which it closes whatever happens. What it wrote stays in the file.
 [[nodiscard]] std::error_code writePicture(const Picture& picture, std::FILE* stream, PictureFormat format);
 
 }  // namespace qv::standin

@@ -51,13 +51,9 @@ StagedFile::StagedFile(std::filesystem::path file, const Picture& picture, Pictu
     try {
         error = writePicture(picture, stream, format);
     } catch (...) {
-        std::fclose(stream);
         discard();
         throw;
     }
-    // Most of what fails to reach the disk shows only here, when the last of it is written out.
-    errno = 0;
-    if (std::fclose(stream) != 0 && !error) error.assign(errno != 0 ? errno : EIO, std::generic_category());
     if (error) {
         discard();
         throwCannotWrite(file_, error);
