@@ -98,7 +98,6 @@ void Job::write(int frame, const Picture& picture, bool holdBack) {
 
 void Job::commit() {
     if (!heldBack_) return;
-    const std::filesystem::path file = heldBack_->file();
     try {
         heldBack_->putInPlace();
     } catch (...) {
@@ -106,16 +105,17 @@ void Job::commit() {
         throw;
     }
     heldBack_.reset();
-    if (framesInPlace_++ == 0) firstInPlace_ = file;
-    lastInPlace_ = file;
+    ++framesInPlace_;
 }
 
 void Job::stopIfInterrupted() {
     const int signal = platform::interruption();
     if (signal == 0) return;
     commit();
-    const std::string first = firstInPlace_.string(), last = lastInPlace_.string();
     if (framesInPlace_ == 0) throw Interrupted(signal, "interrupted before a frame was finished; nothing was written");
+    // The frames are written in order from the first.
+    const std::string first = output_.fileFor(firstFrame_).string(),
+                      last = output_.fileFor(firstFrame_ + framesInPlace_ - 1).string();
     if (framesInPlace_ == 1) throw Interrupted(signal, "interrupted; '" + last + "' was finished and is kept");
     throw Interrupted(signal, "interrupted; the " + std::to_string(framesInPlace_) +
                                   " frames that were finished are kept, '" + first + "' to '" + last + "'");

@@ -79,7 +79,6 @@ private:
     int timedRenders_ = 0;
     std::optional<StagedFile> heldBack_;
     int framesInPlace_ = 0;
-    std::filesystem::path firstInPlace_, lastInPlace_;
 };
 
 }  // namespace qv::standin

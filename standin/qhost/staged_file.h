@@ -21,7 +21,6 @@ public:
     /// Removes the staging file unless it was put in place.
     ~StagedFile();
 
-    const std::filesystem::path& file() const { return file_; }
     /// Renames it onto its file, or throws and removes it.
     void putInPlace();
 
