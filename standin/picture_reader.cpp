@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform/picture_codecs.h"
 #include "standin/codec_memory.h"
@@ -28,6 +29,12 @@ enum class Kind { Png, Jpeg, Bmp };
 
 using File = std::unique_ptr<std::FILE, decltype(&std::fclose)>;
 
+/// A picture file opened, with its size in bytes, or the largest size where the system does not tell it.
+struct OpenedFile {
+    File stream;
+    std::uintmax_t bytes;
+};
+
 BadInput cannotRead(const std::filesystem::path& file, const std::string& why) {
     return BadInput("cannot read '" + file.string() + "': " + why);
 }
@@ -37,7 +44,7 @@ BadInput damaged(const std::filesystem::path& file, const std::string& why) {
 }
 
 /// Throws what is wrong with a file that the reader cannot be given.
-File openPicture(const std::filesystem::path& file) {
+OpenedFile openPicture(const std::filesystem::path& file) {
     std::error_code error;
     const auto status = std::filesystem::status(file, error);
     if (error == std::errc::permission_denied) throw cannotRead(file, "this user may not open a folder on its path");
@@ -51,9 +58,10 @@ File openPicture(const std::filesystem::path& file) {
         if (errno == ENOMEM) throw OutOfMemory("reading '" + file.string() + "'");
         throw cannotRead(file, errno == EACCES ? "this user may not read it" : std::strerror(errno));
     }
-    if (std::filesystem::file_size(file, error) == 0 && !error)
-        throw cannotRead(file, "it is empty; give a PNG, BMP or JPEG picture");
-    return stream;
+    const std::uintmax_t bytes = std::filesystem::file_size(file, error);
+    if (error) return {std::move(stream), UINTMAX_MAX};
+    if (bytes == 0) throw cannotRead(file, "it is empty; give a PNG, BMP or JPEG picture");
+    return {std::move(stream), bytes};
 }
 
 /// By its first bytes, whatever its name.
@@ -172,12 +180,10 @@ Picture readBmp(const std::filesystem::path& file, std::FILE* stream, PictureMak
 }  // namespace
 
 Picture loadPicture(const std::filesystem::path& file) {
-    const File stream = openPicture(file);
+    const auto [stream, bytes] = openPicture(file);
     const std::optional<Kind> kind = kindOf(stream.get());
     if (!kind) throw cannotRead(file, "it is damaged, or not a PNG, BMP or JPEG picture");
-    std::error_code error;
-    const std::uintmax_t bytes = std::filesystem::file_size(file, error);
-    PictureMaker maker(file, *kind, error ? UINTMAX_MAX : bytes);
+    PictureMaker maker(file, *kind, bytes);
     if (kind == Kind::Bmp) return readBmp(file, stream.get(), maker);
 
     using platform::Decoded;
