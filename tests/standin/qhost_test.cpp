@@ -452,7 +452,9 @@ TEST_F(Qhost, RenderHelpTellsHowToWriteArbitraryData) {
 }
 
 // Under a rising cap the work runs short at each of its steps in turn, from the loading of the plug-in to the writing
-// of the file: in qhost, in the system's loader, or in the plug-in, which answers error 4.
+// of the file: in qhost, in the system's loader, or in the plug-in, which answers error 4. The panel's Viewer needs
+// hundreds of MB more than the rest, for its OpenGL library and its context; short of them it drew nothing, and the
+// panel was written without it.
 TEST_F(Qhost, ShortOfMemoryItSaysSoAndLeavesNoFile) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer reserves more address space than any cap leaves";
@@ -465,12 +467,28 @@ TEST_F(Qhost, ShortOfMemoryItSaysSoAndLeavesNoFile) {
                                 {"panel Q_Soften -o out.png --click 160,70", "Q_Soften", Size{312, 300}},
                                 {"about Q_Soften -o out.png", "Q_Soften", Size{500, 500}},
                                 {"params Q_Soften", "Q_Soften", {}}};
-    bool loaderRanShort = false, writingRanShort = false;
+    const std::string viewerRanShortWords = "qhost: out of memory while drawing the Viewer of Q_Soften\n";
+    ASSERT_EQ(qhost(commands[1].arguments), 0) << output;
+    const Picture panel = loadPicture(folder / "out.png");
+    fs::remove(folder / "out.png");
+    bool loaderRanShort = false, writingRanShort = false, viewerRanShort = false;
     for (const auto& [command, plugin, size] : commands) {
+        constexpr int smallStepKb = 512, largeStepKb = 8 << 10;
         int capKb = 4096;
-        for (; capKb < 1 << 20; capKb += 512) {
+        // Through the Viewer's hundreds of MB in large steps, then back over the last one in small steps: the writing
+        // runs short just below the cap at which the command is done.
+        bool refining = false;
+        for (int stepKb = smallStepKb; capKb < 1 << 20; capKb += stepKb) {
             const int exitCode = qhost(command + " >/dev/null", "ulimit -v " + std::to_string(capKb) + " &&");
+            if (exitCode == 0 && stepKb == largeStepKb) {
+                fs::remove(folder / "out.png");
+                capKb -= largeStepKb;
+                stepKb = smallStepKb;
+                refining = true;
+                continue;
+            }
             if (exitCode == 0) break;
+            stepKb = output == viewerRanShortWords && !refining ? largeStepKb : smallStepKb;
             // Below the cap at which the system's loader can map qhost's own libraries, qhost cannot say a word.
             if (printed("error while loading shared libraries")) continue;
             const bool unloaded = output.starts_with("qhost: cannot load " + plugin + ": ");
@@ -481,22 +499,28 @@ TEST_F(Qhost, ShortOfMemoryItSaysSoAndLeavesNoFile) {
             EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 3) << command << " at " << capKb << " KB";
             loaderRanShort |= unloaded;
             writingRanShort |= output == "qhost: out of memory while writing 'out.png'\n";
+            viewerRanShort |= output == viewerRanShortWords;
         }
         EXPECT_LT(capKb, 1 << 20) << command;
         if (size) {
             EXPECT_EQ(loadPicture(folder / "out.png").size(), *size) << command << " at " << capKb << " KB";
         }
+        if (command == commands[1].arguments) {
+            EXPECT_TRUE(samePicture(loadPicture(folder / "out.png"), panel)) << "the panel at " << capKb << " KB";
+        }
         fs::remove(folder / "out.png");
     }
-    EXPECT_TRUE(loaderRanShort && writingRanShort);
+    EXPECT_TRUE(loaderRanShort && writingRanShort && viewerRanShort);
 }
 
 // A Viewer's OpenGL library does not check every block it takes: once the Viewer's context was made, a cap that left
 // it a little less than it needed to make the context or draw on it ended the host by a signal. On four processors,
 // as the caps were measured, for band threads take address space of their own. Q_Ramp has two Viewers. Where the
 // environment named the compiling rasteriser, whose room was never measured, Q_Jumble's band ended by SIGSEGV or
-// SIGABRT at 428 to 446 MB.
-TEST_F(Qhost, ShortOfMemoryAViewerDrawsNothingOrSaysSoButNeverEndsTheHost) {
+// SIGABRT at 428 to 446 MB. A panel that is written has its Viewer: short of the room for a context, or for its
+// library, the Viewer drew nothing and the panel was written without it, up to 410 MB for Q_Jumble, 610 for Q_Soften
+// and 630 for Q_Ramp.
+TEST_F(Qhost, ShortOfMemoryAViewerDrawsOrSaysSoButNeverEndsTheHost) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer reserves more address space than any cap leaves";
 #endif
@@ -517,14 +541,22 @@ TEST_F(Qhost, ShortOfMemoryAViewerDrawsNothingOrSaysSoButNeverEndsTheHost) {
                           {"Q_Ramp", 590, 630},
                           {"Q_Jumble", 428, 446, "GALLIUM_DRIVER=llvmpipe"}};
     for (const auto& [plugin, fromMb, toMb, environment] : bands) {
+        ASSERT_EQ(qhost("panel " + plugin + " -o whole.png", "taskset -c " + processors + " "), 0) << output;
+        const Picture whole = loadPicture(folder / "whole.png");
         for (int capMb = fromMb; capMb <= toMb; capMb += 2) {
             const int exitCode =
                 qhost("panel " + plugin + " -o out.png >/dev/null",
                       "ulimit -v " + std::to_string(capMb * 1024) + " && " + environment + " taskset -c " + processors);
-            if (exitCode == 0) continue;
+            if (exitCode == 0) {
+                EXPECT_TRUE(samePicture(loadPicture(folder / "out.png"), whole))
+                    << plugin << " at " << capMb << " MB " << environment;
+                fs::remove(folder / "out.png");
+                continue;
+            }
             EXPECT_EQ(exitCode, 1) << plugin << " at " << capMb << " MB " << environment << ": " << output;
             EXPECT_TRUE(printedOneLine() && output.starts_with("qhost: out of memory while "))
                 << plugin << " at " << capMb << " MB " << environment << ": " << output;
+            EXPECT_FALSE(fs::exists(folder / "out.png")) << plugin << " at " << capMb << " MB " << environment;
         }
     }
 }
