@@ -1,4 +1,6 @@
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -559,6 +562,36 @@ TEST_F(Qhost, ShortOfMemoryAViewerDrawsOrSaysSoButNeverEndsTheHost) {
             EXPECT_FALSE(fs::exists(folder / "out.png")) << plugin << " at " << capMb << " MB " << environment;
         }
     }
+}
+
+// Without OpenGL there is no Viewer to draw, which is no lack of memory: the panel is written without it, and nothing
+// is said. The library is hidden behind an empty file in a mount namespace of qhost's own, where the system gives one.
+TEST_F(Qhost, WithoutOpenGLThePanelIsWrittenWithoutItsViewer) {
+    link_map* mesa = nullptr;
+    void* const loaded = dlopen("libOSMesa.so.8", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_TRUE(loaded && dlinfo(loaded, RTLD_DI_LINKMAP, &mesa) == 0 && mesa) << "no OpenGL library here";
+    if (std::system("unshare -rm true 2>/dev/null") != 0) GTEST_SKIP() << "no mount namespace for this user";
+    ASSERT_EQ(qhost("panel Q_Soften -o whole.png"), 0) << output;
+    const Picture whole = loadPicture(folder / "whole.png");
+
+    const std::string hidden = "unshare -rm sh -c 'mount --bind /dev/null " + fs::canonical(mesa->l_name).string() +
+                               " && exec \"$0\" \"$@\"' ";
+    EXPECT_EQ(qhost("panel Q_Soften -o bare.png", hidden), 0) << output;
+    EXPECT_EQ(output, "");
+    const Picture bare = loadPicture(folder / "bare.png");
+    ASSERT_EQ(bare.size(), whole.size());
+    // Where the Viewer is missing, the window's background shows.
+    constexpr HostColour background{255, 180, 180, 180};
+    int missing = 0, wrong = 0;
+    for (int y = 0; y < bare.height(); ++y) {
+        for (int x = 0; x < bare.width(); ++x) {
+            if (bare.at(x, y) == whole.at(x, y)) continue;
+            ++missing;
+            wrong += bare.at(x, y) != background;
+        }
+    }
+    EXPECT_GT(missing, 0) << "the Viewer was drawn";
+    EXPECT_EQ(wrong, 0) << "pixels that are neither the whole panel's nor the background";
 }
 
 // Mesa draws with the rasteriser the environment names. The Viewer's room was measured for the plain one alone, so it
