@@ -60,12 +60,12 @@ void writeFrames(Job& job, const std::string& making, const std::function<Pictur
 /// the banner's, which takes no memory of its own: a plug-in that answers one of them with error 4 lacked it for the
 /// Viewer.
 template <class Work>
-decltype(auto) drawingTheViewer(const std::string& plugin, Work&& work) {
+decltype(auto) drawingTheViewer(Work&& work) {
     try {
         return work();
     } catch (const PluginError& error) {
         if (error.command != Command::Event || error.code != HostError::OutOfMemory) throw;
-        throw OutOfMemory("drawing the Viewer of " + plugin);
+        throw OutOfMemory("drawing the Viewer");
     }
 }
 
@@ -119,10 +119,9 @@ void drawPanel(const JobOptions& options, const std::vector<GestureOption>& gest
     Job job = whileDoing("loading " + options.plugin, [&] { return Job(options); });
     std::string report;
     whileDoing("drawing the panel of " + options.plugin, [&] {
-        EffectWindow window =
-            drawingTheViewer(options.plugin, [&] { return EffectWindow(job.instance(), job.firstFrame()); });
+        EffectWindow window = drawingTheViewer([&] { return EffectWindow(job.instance(), job.firstFrame()); });
         for (const GestureOption& gesture : gestures) {
-            for (const int index : drawingTheViewer(options.plugin, [&] { return perform(window, gesture); })) {
+            for (const int index : drawingTheViewer([&] { return perform(window, gesture); })) {
                 const ParamDef& param = job.instance().plugin().params()[index];
                 report += std::to_string(index) + '=' +
                           formatValue(param, job.instance().value(index, job.firstFrame())) + '\n';
@@ -131,7 +130,7 @@ void drawPanel(const JobOptions& options, const std::vector<GestureOption>& gest
         writeFrames(
             job, "drawing the panel at",
             [&](int frame) {
-                if (frame != job.firstFrame()) drawingTheViewer(options.plugin, [&] { window.showFrame(frame); });
+                if (frame != job.firstFrame()) drawingTheViewer([&] { window.showFrame(frame); });
                 return window.picture();
             },
             report);

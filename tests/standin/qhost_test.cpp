@@ -470,7 +470,7 @@ TEST_F(Qhost, ShortOfMemoryItSaysSoAndLeavesNoFile) {
                                 {"panel Q_Soften -o out.png --click 160,70", "Q_Soften", Size{312, 300}},
                                 {"about Q_Soften -o out.png", "Q_Soften", Size{500, 500}},
                                 {"params Q_Soften", "Q_Soften", {}}};
-    const std::string viewerRanShortWords = "qhost: out of memory while drawing the Viewer of Q_Soften\n";
+    const std::string viewerRanShortWords = "qhost: out of memory while drawing the Viewer\n";
     ASSERT_EQ(qhost(commands[1].arguments), 0) << output;
     const Picture panel = loadPicture(folder / "out.png");
     fs::remove(folder / "out.png");
@@ -495,8 +495,9 @@ TEST_F(Qhost, ShortOfMemoryItSaysSoAndLeavesNoFile) {
             // Below the cap at which the system's loader can map qhost's own libraries, qhost cannot say a word.
             if (printed("error while loading shared libraries")) continue;
             const bool unloaded = output.starts_with("qhost: cannot load " + plugin + ": ");
-            const bool saysWhy = output.starts_with("qhost: out of memory while ") &&
-                                 (printed(" " + plugin + "\n") || printed(" writing 'out.png'\n"));
+            const bool saysWhy =
+                output.starts_with("qhost: out of memory while ") &&
+                (printed(" " + plugin + "\n") || printed(" writing 'out.png'\n") || output == viewerRanShortWords);
             EXPECT_EQ(exitCode, 1) << command << " at " << capKb << " KB: " << output;
             EXPECT_TRUE(printedOneLine() && (unloaded || saysWhy)) << command << " at " << capKb << " KB: " << output;
             EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 3) << command << " at " << capKb << " KB";
