@@ -10,8 +10,9 @@ namespace qv::platform {
 /// 32 bits a pixel, because Mesa garbles colours and lines in a bitmap of 24. Its display lists go with it.
 class GlSurface {
 public:
-    /// A surface that can be copied to `window`; null when the system has no OpenGL, refuses the size or has not the
-    /// memory to make the context and draw on it once.
+    /// A surface that can be copied to `window`; null when the system has no OpenGL or refuses the size. Throws
+    /// `std::bad_alloc` when there is not the memory to make the context and draw on it once, so that a host is told
+    /// that the Viewer is short of memory, not that it has nothing to draw with.
     static std::unique_ptr<GlSurface> create(DeviceContext* window, BitmapSize size);
 
     virtual ~GlSurface() = default;

@@ -1,11 +1,20 @@
 #include "platform/gl_surface.h"
 
+#include <new>
+
 #include "platform/windows/gdi.h"
 // After Windows' header, whose calling conventions it then takes over.
 #include "platform/gl.h"
 
 namespace qv::platform {
 namespace {
+
+/// Whether the call that has just failed was refused memory, in the system's own words. The calls that make a surface
+/// promise no error: one that sets none, or another, is taken for a system without OpenGL.
+bool refusedMemory() {
+    const DWORD error = GetLastError();
+    return error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY;
+}
 
 HGLRC createGlContext(const DibSurface& bitmap) {
     const PIXELFORMATDESCRIPTOR wanted{
@@ -24,7 +33,12 @@ public:
 
     bool hasContext() const { return context_ != nullptr; }
 
-    bool makeCurrent() override { return wglMakeCurrent(bitmap_.context(), context_.get()); }
+    bool makeCurrent() override {
+        SetLastError(ERROR_SUCCESS);
+        if (wglMakeCurrent(bitmap_.context(), context_.get())) return true;
+        if (refusedMemory()) throw std::bad_alloc();
+        return false;
+    }
     void releaseCurrent() override { wglMakeCurrent(nullptr, nullptr); }
 
     DeviceContext* deviceContext() override { return portable(bitmap_.context()); }
@@ -42,9 +56,12 @@ private:
 
 std::unique_ptr<GlSurface> GlSurface::create(DeviceContext* window, BitmapSize size) {
     if (size.width < 1 || size.height < 1) return nullptr;
+    // So that an error left by an earlier call is not taken for the one that failed here.
+    SetLastError(ERROR_SUCCESS);
     auto surface = std::make_unique<WglSurface>(native(window), size);
-    if (!surface->hasContext()) return nullptr;
-    return surface;
+    if (surface->hasContext()) return surface;
+    if (refusedMemory()) throw std::bad_alloc();
+    return nullptr;
 }
 
 namespace {

@@ -56,6 +56,19 @@ void writeFrames(Job& job, const std::string& making, const std::function<Pictur
     job.commit();
 }
 
+/// Runs `work`, which sends the window's events. Each draws the Viewer, or has it drawn again after a change, but for
+/// the banner's, which takes no memory of its own: a plug-in that answers one of them with error 4 lacked it for the
+/// Viewer.
+template <class Work>
+decltype(auto) drawingTheViewer(Work&& work) {
+    try {
+        return work();
+    } catch (const PluginError& error) {
+        if (error.command != Command::Event || error.code != HostError::OutOfMemory) throw;
+        throw OutOfMemory("drawing the Viewer");
+    }
+}
+
 /// Returns the parameters that changed. A gesture starts inside the window; a drag may end anywhere.
 std::set<int> perform(EffectWindow& window, const GestureOption& gesture) {
     const bool isDrag = gesture.option == "--drag";
@@ -106,9 +119,9 @@ void drawPanel(const JobOptions& options, const std::vector<GestureOption>& gest
     Job job = whileDoing("loading " + options.plugin, [&] { return Job(options); });
     std::string report;
     whileDoing("drawing the panel of " + options.plugin, [&] {
-        EffectWindow window(job.instance(), job.firstFrame());
+        EffectWindow window = drawingTheViewer([&] { return EffectWindow(job.instance(), job.firstFrame()); });
         for (const GestureOption& gesture : gestures) {
-            for (const int index : perform(window, gesture)) {
+            for (const int index : drawingTheViewer([&] { return perform(window, gesture); })) {
                 const ParamDef& param = job.instance().plugin().params()[index];
                 report += std::to_string(index) + '=' +
                           formatValue(param, job.instance().value(index, job.firstFrame())) + '\n';
@@ -117,7 +130,7 @@ void drawPanel(const JobOptions& options, const std::vector<GestureOption>& gest
         writeFrames(
             job, "drawing the panel at",
             [&](int frame) {
-                if (frame != job.firstFrame()) window.showFrame(frame);
+                if (frame != job.firstFrame()) drawingTheViewer([&] { window.showFrame(frame); });
                 return window.picture();
             },
             report);

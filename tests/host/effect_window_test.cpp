@@ -1,6 +1,11 @@
 // Q_Soften's custom controls, through `main`.
 #include "standin/effect_window.h"
 
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/support/address_space.h"
 #include "tests/support/maps.h"
 #include "tests/support/rig.h"
 
@@ -216,6 +221,38 @@ TEST(Contexts, ARefusedHandleFailsTheEventAndLeaksNothing) {
         EXPECT_THROW(EffectWindow{rig.instance}, standin::PluginError);
     }
     EXPECT_EQ(HostMemory::get().handleCount(), handlesBefore);
+}
+
+// Without the memory for its OpenGL, a Viewer drew nothing, and its event answered as if the host had no OpenGL. In a
+// child, which keeps the cap to itself; it answers with the step that went wrong.
+TEST(Contexts, AViewerShortOfMemoryFailsItsEventAndDrawsWholeTheNextTime) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer reserves more address space than any cap leaves";
+#endif
+    Rig rig("Q_Soften", halves());
+    const Picture whole = EffectWindow(rig.instance).picture();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // On one processor, so that the render needs no room for band threads.
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        if (sched_setaffinity(0, sizeof one, &one) != 0) _exit(5);
+        try {
+            // Room to render and lay out the panel; a third of what a context takes.
+            const AddressSpaceCap cap(64 << 20);
+            const EffectWindow window(rig.instance);
+            _exit(2);
+        } catch (const standin::PluginError& error) {
+            if (error.command != Command::Event || error.code != HostError::OutOfMemory) _exit(3);
+        }
+        _exit(samePicture(EffectWindow(rig.instance).picture(), whole) ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: drawn without a word; 3: another answer than error 4 to an event; "
+                                         "4: not drawn whole once the room was back; 5: not kept to one processor";
 }
 
 }  // namespace

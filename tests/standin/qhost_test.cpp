@@ -1,4 +1,6 @@
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -452,7 +455,9 @@ TEST_F(Qhost, RenderHelpTellsHowToWriteArbitraryData) {
 }
 
 // Under a rising cap the work runs short at each of its steps in turn, from the loading of the plug-in to the writing
-// of the file: in qhost, in the system's loader, or in the plug-in, which answers error 4.
+// of the file: in qhost, in the system's loader, or in the plug-in, which answers error 4. The panel's Viewer needs
+// hundreds of MB more than the rest, for its OpenGL library and its context; short of them it drew nothing, and the
+// panel was written without it.
 TEST_F(Qhost, ShortOfMemoryItSaysSoAndLeavesNoFile) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer reserves more address space than any cap leaves";
@@ -465,38 +470,61 @@ TEST_F(Qhost, ShortOfMemoryItSaysSoAndLeavesNoFile) {
                                 {"panel Q_Soften -o out.png --click 160,70", "Q_Soften", Size{312, 300}},
                                 {"about Q_Soften -o out.png", "Q_Soften", Size{500, 500}},
                                 {"params Q_Soften", "Q_Soften", {}}};
-    bool loaderRanShort = false, writingRanShort = false;
+    const std::string viewerRanShortWords = "qhost: out of memory while drawing the Viewer\n";
+    ASSERT_EQ(qhost(commands[1].arguments), 0) << output;
+    const Picture panel = loadPicture(folder / "out.png");
+    fs::remove(folder / "out.png");
+    bool loaderRanShort = false, writingRanShort = false, viewerRanShort = false;
     for (const auto& [command, plugin, size] : commands) {
+        constexpr int smallStepKb = 512, largeStepKb = 8 << 10;
         int capKb = 4096;
-        for (; capKb < 1 << 20; capKb += 512) {
+        // Through the Viewer's hundreds of MB in large steps, then back over the last one in small steps: the writing
+        // runs short just below the cap at which the command is done.
+        bool refining = false;
+        for (int stepKb = smallStepKb; capKb < 1 << 20; capKb += stepKb) {
             const int exitCode = qhost(command + " >/dev/null", "ulimit -v " + std::to_string(capKb) + " &&");
+            if (exitCode == 0 && stepKb == largeStepKb) {
+                fs::remove(folder / "out.png");
+                capKb -= largeStepKb;
+                stepKb = smallStepKb;
+                refining = true;
+                continue;
+            }
             if (exitCode == 0) break;
+            stepKb = output == viewerRanShortWords && !refining ? largeStepKb : smallStepKb;
             // Below the cap at which the system's loader can map qhost's own libraries, qhost cannot say a word.
             if (printed("error while loading shared libraries")) continue;
             const bool unloaded = output.starts_with("qhost: cannot load " + plugin + ": ");
-            const bool saysWhy = output.starts_with("qhost: out of memory while ") &&
-                                 (printed(" " + plugin + "\n") || printed(" writing 'out.png'\n"));
+            const bool saysWhy =
+                output.starts_with("qhost: out of memory while ") &&
+                (printed(" " + plugin + "\n") || printed(" writing 'out.png'\n") || output == viewerRanShortWords);
             EXPECT_EQ(exitCode, 1) << command << " at " << capKb << " KB: " << output;
             EXPECT_TRUE(printedOneLine() && (unloaded || saysWhy)) << command << " at " << capKb << " KB: " << output;
             EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 3) << command << " at " << capKb << " KB";
             loaderRanShort |= unloaded;
             writingRanShort |= output == "qhost: out of memory while writing 'out.png'\n";
+            viewerRanShort |= output == viewerRanShortWords;
         }
         EXPECT_LT(capKb, 1 << 20) << command;
         if (size) {
             EXPECT_EQ(loadPicture(folder / "out.png").size(), *size) << command << " at " << capKb << " KB";
         }
+        if (command == commands[1].arguments) {
+            EXPECT_TRUE(samePicture(loadPicture(folder / "out.png"), panel)) << "the panel at " << capKb << " KB";
+        }
         fs::remove(folder / "out.png");
     }
-    EXPECT_TRUE(loaderRanShort && writingRanShort);
+    EXPECT_TRUE(loaderRanShort && writingRanShort && viewerRanShort);
 }
 
 // A Viewer's OpenGL library does not check every block it takes: once the Viewer's context was made, a cap that left
 // it a little less than it needed to make the context or draw on it ended the host by a signal. On four processors,
 // as the caps were measured, for band threads take address space of their own. Q_Ramp has two Viewers. Where the
 // environment named the compiling rasteriser, whose room was never measured, Q_Jumble's band ended by SIGSEGV or
-// SIGABRT at 428 to 446 MB.
-TEST_F(Qhost, ShortOfMemoryAViewerDrawsNothingOrSaysSoButNeverEndsTheHost) {
+// SIGABRT at 428 to 446 MB. A panel that is written has its Viewer: short of the room for a context, or for its
+// library, the Viewer drew nothing and the panel was written without it, up to 410 MB for Q_Jumble, 610 for Q_Soften
+// and 630 for Q_Ramp.
+TEST_F(Qhost, ShortOfMemoryAViewerDrawsOrSaysSoButNeverEndsTheHost) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer reserves more address space than any cap leaves";
 #endif
@@ -517,16 +545,54 @@ TEST_F(Qhost, ShortOfMemoryAViewerDrawsNothingOrSaysSoButNeverEndsTheHost) {
                           {"Q_Ramp", 590, 630},
                           {"Q_Jumble", 428, 446, "GALLIUM_DRIVER=llvmpipe"}};
     for (const auto& [plugin, fromMb, toMb, environment] : bands) {
+        ASSERT_EQ(qhost("panel " + plugin + " -o whole.png", "taskset -c " + processors + " "), 0) << output;
+        const Picture whole = loadPicture(folder / "whole.png");
         for (int capMb = fromMb; capMb <= toMb; capMb += 2) {
             const int exitCode =
                 qhost("panel " + plugin + " -o out.png >/dev/null",
                       "ulimit -v " + std::to_string(capMb * 1024) + " && " + environment + " taskset -c " + processors);
-            if (exitCode == 0) continue;
+            if (exitCode == 0) {
+                EXPECT_TRUE(samePicture(loadPicture(folder / "out.png"), whole))
+                    << plugin << " at " << capMb << " MB " << environment;
+                fs::remove(folder / "out.png");
+                continue;
+            }
             EXPECT_EQ(exitCode, 1) << plugin << " at " << capMb << " MB " << environment << ": " << output;
             EXPECT_TRUE(printedOneLine() && output.starts_with("qhost: out of memory while "))
                 << plugin << " at " << capMb << " MB " << environment << ": " << output;
+            EXPECT_FALSE(fs::exists(folder / "out.png")) << plugin << " at " << capMb << " MB " << environment;
         }
     }
+}
+
+// Without OpenGL there is no Viewer to draw, which is no lack of memory: the panel is written without it, and nothing
+// is said. The library is hidden behind an empty file in a mount namespace of qhost's own, where the system gives one.
+TEST_F(Qhost, WithoutOpenGLThePanelIsWrittenWithoutItsViewer) {
+    link_map* mesa = nullptr;
+    void* const loaded = dlopen("libOSMesa.so.8", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_TRUE(loaded && dlinfo(loaded, RTLD_DI_LINKMAP, &mesa) == 0 && mesa) << "no OpenGL library here";
+    if (std::system("unshare -rm true 2>/dev/null") != 0) GTEST_SKIP() << "no mount namespace for this user";
+    ASSERT_EQ(qhost("panel Q_Soften -o whole.png"), 0) << output;
+    const Picture whole = loadPicture(folder / "whole.png");
+
+    const std::string hidden = "unshare -rm sh -c 'mount --bind /dev/null " + fs::canonical(mesa->l_name).string() +
+                               " && exec \"$0\" \"$@\"' ";
+    EXPECT_EQ(qhost("panel Q_Soften -o bare.png", hidden), 0) << output;
+    EXPECT_EQ(output, "");
+    const Picture bare = loadPicture(folder / "bare.png");
+    ASSERT_EQ(bare.size(), whole.size());
+    // Where the Viewer is missing, the window's background shows.
+    constexpr HostColour background{255, 180, 180, 180};
+    int missing = 0, wrong = 0;
+    for (int y = 0; y < bare.height(); ++y) {
+        for (int x = 0; x < bare.width(); ++x) {
+            if (bare.at(x, y) == whole.at(x, y)) continue;
+            ++missing;
+            wrong += bare.at(x, y) != background;
+        }
+    }
+    EXPECT_GT(missing, 0) << "the Viewer was drawn";
+    EXPECT_EQ(wrong, 0) << "pixels that are neither the whole panel's nor the background";
 }
 
 // Mesa draws with the rasteriser the environment names. The Viewer's room was measured for the plain one alone, so it
