@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/new_file.h"
+
 namespace qv::platform {
 
 /// From now on the first such request only sets what `interruption` answers; a second removes the file under way, if
@@ -18,10 +20,10 @@ void catchInterruptions();
 /// The signal that asked the program to stop, or 0. Any thread may ask, at any time.
 int interruption() noexcept;
 
-/// Makes `file` anew as `createNewFile` does and names it the file under way, for a second request to remove, in one
+/// Makes `file` anew as `NewFile` does and names it the file under way, for a second request to remove, in one
 /// step that no request splits: one that comes meanwhile is taken once the file is named. On Linux the requests wait
 /// only on the calling thread, so call it while no other thread that could take them is alive.
-std::FILE* createFileUnderWay(const std::filesystem::path& file, std::error_code& error) noexcept;
+NewFile createFileUnderWay(const std::filesystem::path& file, std::error_code& error) noexcept;
 
 /// Names the file under way anew; an empty path names none. Call it from the thread that made the file, after
 /// renaming or removing it. The name is copied. One too long for any system call is not named.

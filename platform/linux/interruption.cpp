@@ -58,16 +58,16 @@ void setFileUnderWay(const std::filesystem::path& file) noexcept { fileUnderWay.
 
 // A process's signal goes to any of its threads that does not block it. Blocked here, the requests wait for the
 // name only while this thread is the only one that could take them.
-std::FILE* createFileUnderWay(const std::filesystem::path& file, std::error_code& error) noexcept {
+NewFile createFileUnderWay(const std::filesystem::path& file, std::error_code& error) noexcept {
     sigset_t held;
     sigset_t before;
     sigemptyset(&held);
     for (const int signal : requests) sigaddset(&held, signal);
     pthread_sigmask(SIG_BLOCK, &held, &before);
-    std::FILE* const stream = createNewFile(file, error);
-    if (stream) setFileUnderWay(file);
+    NewFile made(file, error);
+    if (made) setFileUnderWay(file);
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    return stream;
+    return made;
 }
 
 void endAsInterrupted(int signal) {

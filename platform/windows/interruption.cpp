@@ -51,12 +51,12 @@ int interruption() noexcept { return pending.load(); }
 
 void setFileUnderWay(const std::filesystem::path& file) noexcept { fileUnderWay.set(file.native()); }
 
-std::FILE* createFileUnderWay(const std::filesystem::path& file, std::error_code& error) noexcept {
+NewFile createFileUnderWay(const std::filesystem::path& file, std::error_code& error) noexcept {
     AcquireSRWLockExclusive(&naming);
-    std::FILE* const stream = createNewFile(file, error);
-    if (stream) setFileUnderWay(file);
+    NewFile made(file, error);
+    if (made) setFileUnderWay(file);
     ReleaseSRWLockExclusive(&naming);
-    return stream;
+    return made;
 }
 
 // Windows has no status for a program ended by a signal; 128 + signal is what a shell there shows for one.

@@ -46,14 +46,17 @@ void throwCannotWrite(const std::filesystem::path& file, std::error_code why, bo
 
 StagedFile::StagedFile(std::filesystem::path file, const Picture& picture, PictureFormat format)
     : file_(std::move(file)) {
-    std::FILE* const stream = create();
+    platform::NewFile staged = create();
     std::error_code error;
     try {
-        error = writePicture(picture, stream, format);
+        error = writePicture(picture, staged.takeStream(), format);
     } catch (...) {
         discard();
         throw;
     }
+    // Before its name says that it is finished, so that a crash of the system cannot leave the name on a file that is
+    // empty or in part.
+    if (!error) error = staged.flush();
     if (error) {
         discard();
         throwCannotWrite(file_, error);
@@ -62,16 +65,16 @@ StagedFile::StagedFile(std::filesystem::path file, const Picture& picture, Pictu
 
 StagedFile::~StagedFile() { discard(); }
 
-std::FILE* StagedFile::create() {
+platform::NewFile StagedFile::create() {
     std::error_code error;
     // Six letters of 62 rarely meet a name that is taken; a folder full of them is no place to write.
     for (int tries = 0; tries < 100; ++tries) {
         error.clear();
         staging_ = stagingName(file_);
         // A render's band threads are joined before its frame is written: a request finds only this thread.
-        if (std::FILE* stream = platform::createFileUnderWay(staging_, error)) {
+        if (platform::NewFile made = platform::createFileUnderWay(staging_, error)) {
             exists_ = true;
-            return stream;
+            return made;
         }
         if (error != std::errc::file_exists) break;
     }
@@ -80,14 +83,17 @@ std::FILE* StagedFile::create() {
 
 // Once the name is gone, a second signal finds nothing to remove; until then it may remove it itself.
 void StagedFile::putInPlace() {
-    std::error_code error;
-    std::filesystem::rename(staging_, file_, error);
+    bool renamed = false;
+    const std::error_code error = platform::putInPlace(staging_, file_, renamed);
+    if (renamed) {
+        exists_ = false;
+        platform::setFileUnderWay({});
+    }
+    // Renamed but not known to last, the frame is whole: it stays, but the job has failed.
     if (error) {
         discard();
         throwCannotWrite(file_, error, true);
     }
-    exists_ = false;
-    platform::setFileUnderWay({});
 }
 
 void StagedFile::discard() noexcept {

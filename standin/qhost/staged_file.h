@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/new_file.h"
 #include "standin/picture.h"
 
 namespace qv::standin {
@@ -26,7 +27,7 @@ public:
 
 private:
     /// Makes the staging file and names it for a second signal to remove.
-    std::FILE* create();
+    platform::NewFile create();
     void discard() noexcept;
 
     std::filesystem::path file_, staging_;

@@ -32,10 +32,13 @@ namespace {
 using namespace standin;
 namespace fs = std::filesystem;
 
+/// The system calls that a test has the system refuse.
+enum class Refused { Writes, Renames, Flushes };
+
 /// A program for the kernel's filter of system calls that refuses, with `error`, each write of a page or more to a file
-/// other than standard input, output and error, or with `renames` each renaming instead. A sanitizer's own writes, to
-/// see whether memory may be read, are smaller.
-std::vector<sock_filter> refusal(bool renames, int error) {
+/// other than standard input, output and error, or each renaming, or each flush of a file to the disk. A sanitizer's
+/// own writes, to see whether memory may be read, are smaller.
+std::vector<sock_filter> refusal(Refused calls, int error) {
     const auto load = [](std::uint32_t offset) { return sock_filter BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offset); };
     const auto jumpIf = [](std::uint16_t test, std::uint32_t value, std::uint8_t ifSo, std::uint8_t ifNot) {
         return sock_filter BPF_JUMP(BPF_JMP | test | BPF_K, value, ifSo, ifNot);
@@ -47,15 +50,37 @@ std::vector<sock_filter> refusal(bool renames, int error) {
     // Each jump counts the instructions that it passes over.
     std::vector<sock_filter> program{load(offsetof(seccomp_data, arch)), jumpIf(BPF_JEQ, AUDIT_ARCH_X86_64, 0, 0),
                                      load(offsetof(seccomp_data, nr))};
-    if (renames) {
-        program.insert(program.end(), {jumpIf(BPF_JEQ, SYS_rename, 2, 0), jumpIf(BPF_JEQ, SYS_renameat, 1, 0),
-                                       jumpIf(BPF_JEQ, SYS_renameat2, 0, 1), refuse, allow});
-    } else {
-        program.insert(program.end(), {jumpIf(BPF_JEQ, SYS_write, 0, 5), argument(0), jumpIf(BPF_JGE, 3, 0, 3),
-                                       argument(2), jumpIf(BPF_JGE, 4096, 0, 1), refuse, allow});
+    switch (calls) {
+        case Refused::Writes:
+            program.insert(program.end(), {jumpIf(BPF_JEQ, SYS_write, 0, 5), argument(0), jumpIf(BPF_JGE, 3, 0, 3),
+                                           argument(2), jumpIf(BPF_JGE, 4096, 0, 1), refuse, allow});
+            break;
+        case Refused::Renames:
+            program.insert(program.end(), {jumpIf(BPF_JEQ, SYS_rename, 2, 0), jumpIf(BPF_JEQ, SYS_renameat, 1, 0),
+                                           jumpIf(BPF_JEQ, SYS_renameat2, 0, 1), refuse, allow});
+            break;
+        case Refused::Flushes:
+            program.insert(program.end(),
+                           {jumpIf(BPF_JEQ, SYS_fdatasync, 1, 0), jumpIf(BPF_JEQ, SYS_fsync, 0, 1), refuse, allow});
+            break;
     }
     program[1].jf = std::uint8_t(program.size() - 3);  // another system's calls go through
     return program;
+}
+
+/// The text at `address` in the memory of a traced program that is held at a stop.
+std::string textOf(pid_t pid, std::uint64_t address) {
+    std::string text;
+    for (;; address += sizeof(long)) {
+        errno = 0;
+        const long word = ptrace(PTRACE_PEEKDATA, pid, reinterpret_cast<void*>(address), nullptr);
+        if (errno != 0) return text;
+        for (std::size_t byte = 0; byte < sizeof word; ++byte) {
+            const char c = char(std::uint64_t(word) >> 8 * byte);
+            if (c == '\0') return text;
+            text += c;
+        }
+    }
 }
 
 /// How a test starts qhost.
@@ -146,6 +171,30 @@ protected:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        return ended(status);
+    }
+
+    /// Follows, from its start, the program that `start` started traced: `look` sees each system call of its main
+    /// thread as it begins and as it ends, until it returns true, and there the program is held for the test. Returns
+    /// false where the program ended first, with its exit status, as `interrupt` gives it, in `endedWith`.
+    bool trace(pid_t pid, const std::function<bool(const __ptrace_syscall_info&)>& look) {
+        int status = 0;
+        if (waitpid(pid, &status, 0) == pid && WIFSTOPPED(status)) {
+            ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+            for (long passOn = 0; ptrace(PTRACE_SYSCALL, pid, nullptr, passOn) == 0 &&
+                                  waitpid(pid, &status, 0) == pid && WIFSTOPPED(status);) {
+                passOn = WSTOPSIG(status) == (SIGTRAP | 0x80) ? 0 : WSTOPSIG(status);  // a signal of its own goes on
+                __ptrace_syscall_info call{};
+                if (passOn == 0 && ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof call, &call) > 0 && look(call))
+                    return true;
+            }
+        }
+        endedWith = ended(status);
+        return false;
+    }
+
+    /// Reads what the program printed, and returns its exit status as a shell gives it.
+    int ended(int status) {
         std::ifstream log(folder / "log.txt");
         output.assign(std::istreambuf_iterator<char>(log), {});
         fs::remove(folder / "log.txt");
@@ -172,6 +221,7 @@ protected:
     const fs::path folder = fs::temp_directory_path() / ("qhost-test-" + std::to_string(getpid()));
     std::string output;
     std::optional<std::chrono::duration<double>> stopping;
+    int endedWith = -1;
 };
 
 TEST_F(Qhost, ListsPluginsAndParameters) {
@@ -373,17 +423,20 @@ TEST_F(Qhost, SaysWhenThisUserMayNotReadAPicture) {
 TEST_F(Qhost, SaysWhyAFileCannotBeWritten) {
     struct Refusal {
         std::string output;
-        bool renaming;
+        Refused calls;
         int error;
         std::string words;
     };
-    const Refusal refusals[] = {{"out.png", false, ENOSPC, "cannot write 'out.png': the disk is full"},
-                                {"out.bmp", false, ENOSPC, "cannot write 'out.bmp': the disk is full"},
-                                {"out.png", false, EDQUOT, "cannot write 'out.png': Disk quota exceeded"},
-                                {"out.png", false, EIO, "cannot write 'out.png': Input/output error"},
-                                {"out.png", true, EIO, "cannot put 'out.png' in place: Input/output error"}};
-    for (const auto& [file, renaming, error, words] : refusals) {
-        std::vector<sock_filter> filter = refusal(renaming, error);
+    const Refusal refusals[] = {{"out.png", Refused::Writes, ENOSPC, "cannot write 'out.png': the disk is full"},
+                                {"out.bmp", Refused::Writes, ENOSPC, "cannot write 'out.bmp': the disk is full"},
+                                {"out.png", Refused::Writes, EDQUOT, "cannot write 'out.png': Disk quota exceeded"},
+                                {"out.png", Refused::Writes, EIO, "cannot write 'out.png': Input/output error"},
+                                {"out.png", Refused::Renames, EIO, "cannot put 'out.png' in place: Input/output error"},
+                                // What the disk refuses may show only when the file is flushed to it.
+                                {"out.png", Refused::Flushes, EIO, "cannot write 'out.png': Input/output error"},
+                                {"out.png", Refused::Flushes, ENOSPC, "cannot write 'out.png': the disk is full"}};
+    for (const auto& [file, calls, error, words] : refusals) {
+        std::vector<sock_filter> filter = refusal(calls, error);
         const sock_fprog program{.len = std::uint16_t(filter.size()), .filter = filter.data()};
         EXPECT_EQ(finish(start({"render", "Q_Soften", "-o", file}, {.refusing = &program})), 1);
         EXPECT_EQ(output, "qhost: " + words + "\n");
@@ -635,19 +688,9 @@ TEST_F(Qhost, ASecondSignalRemovesTheFileUnderWay) {
 // requests: they wait until the file is named, and the second removes it.
 TEST_F(Qhost, ASecondSignalJustAfterTheStagingFileIsMadeRemovesIt) {
     const pid_t pid = start({"render", "Q_Soften", "-o", "out.png"}, {.traced = true});
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSTOPPED(status)) << status;
-    // From here on it stops as each of its main thread's system calls begins and ends.
-    ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
-    bool held = false;
-    for (long passOn = 0; !held && ptrace(PTRACE_SYSCALL, pid, nullptr, passOn) == 0 &&
-                          waitpid(pid, &status, 0) == pid && WIFSTOPPED(status);) {
-        passOn = WSTOPSIG(status) == (SIGTRAP | 0x80) ? 0 : WSTOPSIG(status);  // a signal of its own goes on to it
-        __ptrace_syscall_info call{};
-        held = passOn == 0 && ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof call, &call) > 0 &&
-               call.op == PTRACE_SYSCALL_INFO_EXIT && std::ranges::any_of(written(), isStaging);
-    }
+    const bool held = trace(pid, [&](const __ptrace_syscall_info& call) {
+        return call.op == PTRACE_SYSCALL_INFO_EXIT && std::ranges::any_of(written(), isStaging);
+    });
     ASSERT_TRUE(held) << "it was never found having just made its staging file";
     kill(pid, SIGINT);
     kill(pid, SIGTERM);
@@ -655,6 +698,51 @@ TEST_F(Qhost, ASecondSignalJustAfterTheStagingFileIsMadeRemovesIt) {
     const int exitCode = finish(pid);
     EXPECT_TRUE(exitCode == 128 + SIGINT || exitCode == 128 + SIGTERM) << exitCode << ": " << output;
     EXPECT_EQ(written(), std::set<std::string>()) << "left behind";
+}
+
+// Each frame reaches the disk before its name says that it is finished, and the name does before the next frame is
+// begun: after a crash of the system, a name stands on a whole frame.
+TEST_F(Qhost, FlushesEachFrameBeforeItIsRenamedAndTheFolderAfter) {
+    const pid_t pid = start({"render", "Q_Soften", "-o", "out_%d.png", "--frames", "0-2"}, {.traced = true});
+    // "flush FILE" and "rename FROM TO", the files named as in the folder and the folder itself as "."
+    std::vector<std::string> calls;
+    const fs::path here = fs::canonical(folder);
+    const auto saw = [&](const __ptrace_syscall_info& call) {
+        if (call.op != PTRACE_SYSCALL_INFO_ENTRY) return false;
+        const auto argument = [&](int index) { return call.entry.args[index]; };
+        switch (call.entry.nr) {
+            case SYS_fsync:
+            case SYS_fdatasync: {
+                std::error_code unnamed;
+                const fs::path file =
+                    fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(argument(0)), unnamed);
+                calls.push_back("flush " + file.lexically_relative(here).string());
+                break;
+            }
+            case SYS_rename:
+                calls.push_back("rename " + textOf(pid, argument(0)) + ' ' + textOf(pid, argument(1)));
+                break;
+            case SYS_renameat:
+            case SYS_renameat2:
+                calls.push_back("rename " + textOf(pid, argument(1)) + ' ' + textOf(pid, argument(3)));
+                break;
+            default: break;
+        }
+        return false;
+    };
+    ASSERT_FALSE(trace(pid, saw));
+    ASSERT_EQ(endedWith, 0) << output;
+    EXPECT_EQ(written(), (std::set<std::string>{"out_0.png", "out_1.png", "out_2.png"}));
+
+    std::vector<std::string> flushed;
+    for (const std::string& call : calls) {
+        if (!call.starts_with("rename ")) continue;
+        const std::string from = call.substr(7, call.find(' ', 7) - 7);
+        EXPECT_TRUE(from.ends_with(".part")) << call;
+        flushed.insert(flushed.end(), {"flush " + from, call, "flush ."});
+    }
+    EXPECT_EQ(flushed.size(), 9u);
+    EXPECT_EQ(calls, flushed);
 }
 
 // Sent while it writes the last frame, which it then times, the signal finds both frames finished: they are kept, and
