@@ -1,6 +1,6 @@
-// A request from the user or the system that a command-line program stop: SIGINT (Ctrl-C), SIGTERM and SIGHUP (its
-// terminal closed). The program stops at a point of its own choosing and tidies up, rather than where the request
-// happens to find it.
+// A request from the user or the system that a command-line program stop: SIGINT (Ctrl-C), SIGTERM, SIGHUP (its
+// terminal closed) and SIGXCPU (its soft limit of processor time reached). The program stops at a point of its own
+// choosing and tidies up, rather than where the request happens to find it.
 #pragma once
 
 #include <cstdio>
@@ -12,7 +12,8 @@
 namespace qv::platform {
 
 /// From now on the first such request only sets what `interruption` answers; a second removes the file under way, if
-/// one is named, and then ends the program as the first would have without this. A signal that the program was
+/// one is named, and then ends the program as the first would have without this. SIGXCPU, which the system sends
+/// again each second until the hard limit ends the program, is never a second request. A signal that the program was
 /// started to ignore stays ignored. Also, a write to a pipe whose reader has gone, or past the largest file that this
 /// user may write, fails (EPIPE, EFBIG) rather than ending the program, so that it can say why and tidy up.
 void catchInterruptions();

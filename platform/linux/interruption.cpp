@@ -1,6 +1,7 @@
 #include "platform/interruption.h"
 
 #include <pthread.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -21,13 +22,17 @@ static_assert(std::atomic<int>::is_always_lock_free);
 // No system call takes a longer path.
 SignalSafeName<char, PATH_MAX> fileUnderWay;
 
-constexpr int requests[] = {SIGINT, SIGTERM, SIGHUP};
+// SIGXCPU: the soft limit of processor time that a render farm sets on its jobs has been reached.
+constexpr int requests[] = {SIGINT, SIGTERM, SIGHUP, SIGXCPU};
 
 // A second request of any kind takes the default action, once the file under way is gone. `unlink`, `signal` and
 // `raise` are safe to call here; the signal is blocked until the handler returns, and then ends the program.
 extern "C" void keepFirst(int signal) {
     int none = 0;
     if (pending.compare_exchange_strong(none, signal)) return;
+    // Past the soft limit the system sends it again for each second of processor time until the hard limit, and
+    // there SIGKILL: a reminder of the request, not a second one.
+    if (signal == SIGXCPU) return;
     if (const char* file = fileUnderWay.take()) unlink(file);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
@@ -72,6 +77,8 @@ NewFile createFileUnderWay(const std::filesystem::path& file, std::error_code& e
 
 void endAsInterrupted(int signal) {
     std::fflush(nullptr);
+    // A program that stopped as it was asked to has no core to dump, which SIGXCPU's default action would.
+    prctl(PR_SET_DUMPABLE, 0);
     std::signal(signal, SIG_DFL);
     sigset_t only;
     sigemptyset(&only);

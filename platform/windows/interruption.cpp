@@ -39,8 +39,8 @@ extern "C" void keepFirst(int signal) {
 
 }  // namespace
 
-// Windows itself sends no SIGTERM; it is caught for a program that raises it. It has no SIGHUP, and a write to a
-// closed pipe fails there anyway.
+// Windows itself sends no SIGTERM; it is caught for a program that raises it. It has no SIGHUP or SIGXCPU (a job's
+// limit of processor time ends its processes outright), and a write to a closed pipe fails there anyway.
 void catchInterruptions() {
     for (const int signal : {SIGINT, SIGTERM}) {
         if (std::signal(signal, keepFirst) == SIG_IGN) std::signal(signal, SIG_IGN);

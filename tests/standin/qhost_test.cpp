@@ -5,6 +5,7 @@
 #include <sched.h>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,6 +90,7 @@ struct Conditions {
     const sock_fprog* refusing = nullptr;  ///< the system calls that the system refuses it
     bool printsIntoClosedPipe = false;     ///< its standard output a pipe that nobody reads
     bool traced = false;                   ///< stopped at its start, for the test to trace it
+    int processorSeconds = 0;  ///< with more than 0, its soft limit of processor time, and a minute more hard
 };
 
 /// Runs the real command in a folder of its own, which holds a clip of three frames.
@@ -147,6 +149,9 @@ protected:
                                         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, conditions.refusing) != 0))
                 _exit(125);
             if (conditions.traced && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(124);
+            const rlimit processorTime{.rlim_cur = rlim_t(conditions.processorSeconds),
+                                       .rlim_max = rlim_t(conditions.processorSeconds + 60)};
+            if (conditions.processorSeconds > 0 && setrlimit(RLIMIT_CPU, &processorTime) != 0) _exit(123);
             execv(argv[0], argv.data());
             _exit(127);
         }
@@ -653,6 +658,56 @@ TEST_F(Qhost, InterruptedItKeepsTheFinishedFramesAndEndsByTheSignal) {
         }
         for (const std::string& name : written()) fs::remove(folder / name);
     }
+}
+
+// A render farm's limit of processor time asks it to stop by SIGXCPU, as the user does by SIGTERM. Past the soft limit
+// the system sends it again each second of processor time until the hard limit, which ends it by SIGKILL.
+TEST_F(Qhost, AtItsLimitOfProcessorTimeItStopsAsAsked) {
+    Rig rig("Q_Fisheye", builtInClip());
+    const pid_t pid = start({"render", "Q_Fisheye", "-o", "out_%03d.png", "--frames", "0-200"},
+                            {.processors = 4, .processorSeconds = 1});
+    ASSERT_EQ(finish(pid), 128 + SIGXCPU) << output;
+    std::set<std::string> files = written();
+    int kept = 0;
+    for (; files.erase(clipFrame(kept)) > 0; ++kept)
+        EXPECT_EQ(loadPicture(folder / clipFrame(kept)).size(), (Size{960, 540}));
+    ASSERT_TRUE(kept >= 1 && kept < 201) << ::testing::PrintToString(written());
+    EXPECT_TRUE(samePicture(loadPicture(folder / clipFrame(kept - 1)), rig.render(kept - 1)));
+    EXPECT_EQ(files, std::set<std::string>{});
+    EXPECT_TRUE(output.starts_with("qhost: interrupted; ") && printedOneLine()) << output;
+}
+
+// Held as it writes a frame, it is sent SIGXCPU as the system repeats it, twice: the frame is finished and kept, and it
+// stops as for one request, with its words.
+TEST_F(Qhost, ARepeatedSIGXCPUIsNoSecondRequest) {
+    const pid_t pid = start({"render", "Q_Soften", "-o", "out_%03d.png", "--frames", "0-2"}, {.traced = true});
+    long lastCall = -1;
+    const bool held = trace(pid, [&](const __ptrace_syscall_info& call) {
+        if (call.op == PTRACE_SYSCALL_INFO_ENTRY) lastCall = long(call.entry.nr);
+        return call.op == PTRACE_SYSCALL_INFO_EXIT && lastCall == SYS_write &&
+               std::ranges::any_of(written(), isStaging);
+    });
+    ASSERT_TRUE(held) << "it was never found writing a frame";
+    // Each is taken before the next is sent, as a second one sent while the first waits would be lost.
+    long passOn = 0;  // a signal that it was found about to take goes on to it
+    int status = 0;
+    const auto goOn = [&] {
+        return ptrace(PTRACE_SYSCALL, pid, nullptr, std::exchange(passOn, 0)) == 0 && waitpid(pid, &status, 0) == pid &&
+               WIFSTOPPED(status);
+    };
+    for (int sent = 1; sent <= 2; ++sent) {
+        kill(pid, SIGXCPU);
+        bool taken = false;
+        while (!taken && goOn()) {
+            taken = WSTOPSIG(status) == SIGXCPU;
+            if (WSTOPSIG(status) != (SIGTRAP | 0x80)) passOn = WSTOPSIG(status);
+        }
+        ASSERT_TRUE(taken) << "it ended before it took signal " << sent;
+    }
+    ptrace(PTRACE_DETACH, pid, nullptr, passOn);
+    ASSERT_EQ(finish(pid), 128 + SIGXCPU) << output;
+    EXPECT_EQ(output, "qhost: interrupted; '" + clipFrame(0) + "' was finished and is kept\n");
+    EXPECT_EQ(written(), std::set<std::string>{clipFrame(0)});
 }
 
 // A second signal ends it at once, but the file under way goes first. Stopped while it writes a frame, it is sent
