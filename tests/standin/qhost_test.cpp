@@ -289,6 +289,29 @@ TEST_F(Qhost, AFrameThatFailsLeavesTheFramesBeforeIt) {
     EXPECT_TRUE(samePicture(loadPicture(folder / "out2.png"), Rig("Q_Soften", frame(2), {"4=3"}).render()));
 }
 
+// A name that its folder takes, with no room for a staging file's tag beside it, is staged under a shorter one.
+TEST_F(Qhost, WritesAFileOfTheLongestNameItsFolderTakes) {
+    const auto named = [](std::size_t length, const std::string& ending) {
+        return std::string(length - ending.size(), 'n') + ending;
+    };
+    const Picture expected = Rig("Q_Soften", frame(0)).render();
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{named(244, ".png")}, named(244, ".png")},
+        {{named(255, ".png")}, named(255, ".png")},
+        {{named(255, "0.bmp"), named(255, "1.bmp")}, named(256, "%d.bmp") + " --frames 0-1"}};
+    for (const auto& [files, arguments] : cases) {
+        ASSERT_EQ(qhost("render Q_Soften -i in_00.png -o " + arguments), 0) << output;
+        EXPECT_EQ(written(), std::set<std::string>(files.begin(), files.end()));
+        for (const std::string& file : files) {
+            EXPECT_TRUE(samePicture(loadPicture(folder / file), expected));
+            fs::remove(folder / file);
+        }
+    }
+    EXPECT_EQ(qhost("render Q_Soften -i in_00.png -o " + named(256, ".png")), 2);
+    EXPECT_EQ(output, "qhost: cannot write '" + named(256, ".png") + "': File name too long\n");
+    EXPECT_EQ(written(), std::set<std::string>{});
+}
+
 // What these print is all or part of their result, so a lost line is a failure, and a render then writes no file:
 // into a full disk, or into a pipe whose reader has gone.
 TEST_F(Qhost, AFailedWriteToStandardOutputIsAFailure) {
