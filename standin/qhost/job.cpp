@@ -62,17 +62,28 @@ Job::Job(const JobOptions& options)
       format_(formatOf(options.output)) {
     instance_.onProgress = [] { return platform::interruption() != 0 ? userCancelled : HostError::None; };
     readFrames(options);
-    // Each frame is put in place once it is written, so a folder in the way of a later one would fail the job once
-    // the first were in place, and of any one only after its render.
-    for (int frame = firstFrame_; frame <= lastFrame_; ++frame) {
-        std::error_code ignored;
-        if (std::filesystem::is_directory(output_.fileFor(frame), ignored))
-            throwCannotWrite(output_.fileFor(frame), std::make_error_code(std::errc::is_a_directory));
-    }
     if (!options.timedRenders.empty()) timedRenders_ = readIntegers("--time", "N", options.timedRenders, 1, 100'000)[0];
     instance_.options = readRenderOptions(options, instance_.inputSize());
     for (const std::string& setting : options.settings) applySetting(instance_, setting);
     for (const std::string& key : options.keys) applyKey(instance_, key);
+    checkOutput();
+}
+
+// Each frame is put in place once it is written, so a folder in the way of a later one, or one that may not be
+// written, would fail the job once the first were in place, and of any one only after its render.
+void Job::checkOutput() const {
+    std::filesystem::path folder;
+    for (int frame = firstFrame_; frame <= lastFrame_; ++frame) {
+        const std::filesystem::path file = output_.fileFor(frame);
+        std::error_code ignored;
+        if (std::filesystem::is_directory(file, ignored))
+            throwCannotWrite(file, std::make_error_code(std::errc::is_a_directory));
+        // The folder's part of the pattern, if it has one, changes with the frame's number.
+        if (frame == firstFrame_ || file.parent_path() != folder) {
+            folder = file.parent_path();
+            StagedFile::tryFolder(file);
+        }
+    }
 }
 
 void Job::readFrames(const JobOptions& options) {

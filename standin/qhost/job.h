@@ -69,6 +69,8 @@ public:
 
 private:
     void readFrames(const JobOptions& options);
+    /// Throws `BadInput` where a frame's file is a folder or a folder may not be written.
+    void checkOutput() const;
 
     Plugin plugin_;
     Instance instance_;

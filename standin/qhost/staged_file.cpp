@@ -49,8 +49,8 @@ void throwCannotWrite(const std::filesystem::path& file, std::error_code why, bo
         case EACCES:
         case EPERM:
         case EROFS:
-        case EISDIR:
         case ELOOP: throw BadInput("cannot write " + name + ": give a file in a folder that exists and is writable");
+        case EISDIR: throw BadInput("cannot write " + name + ": it is a folder");
         case ENAMETOOLONG: throw BadInput("cannot write " + name + ": " + why.message());
         // None of these is a fault of what was asked for.
         case ENOSPC: throw std::runtime_error("cannot write " + name + ": the disk is full");
@@ -79,6 +79,10 @@ StagedFile::StagedFile(std::filesystem::path file, const Picture& picture, Pictu
         throwCannotWrite(file_, error);
     }
 }
+
+StagedFile::StagedFile(std::filesystem::path file) : file_(std::move(file)) { create(); }
+
+void StagedFile::tryFolder(std::filesystem::path file) { const StagedFile tried(std::move(file)); }
 
 StagedFile::~StagedFile() { discard(); }
 

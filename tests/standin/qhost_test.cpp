@@ -253,24 +253,26 @@ TEST_F(Qhost, RendersAClipWithKeyframesAndLeavesBytesUnchanged) {
 TEST_F(Qhost, BadInputGetsOneLineThatHelpsAndWritesNothing) {
     std::ofstream(folder / "in_03.png") << "not a picture";
     fs::create_directory(folder / "taken1.png");
-    const std::pair<std::string, std::string> cases[] = {{"Q_Nothing -o out.png", "Q_Soften"},
-                                                         {"Q_Soften -o out.png --set Radios=1", "Radius"},
-                                                         {"Q_Soften -o out.png --set Radius=5001", "0 to 5000"},
-                                                         {"Q_Soften -o out.png --set Radius=nan", "0 to 5000"},
-                                                         {"Q_Soften -o out.png --set Mode=3", "Sharpen"},
-                                                         {"Q_Soften -o out.png --set 17=#12345", "#RRGGBB"},
-                                                         {"Q_Soften -o out.png --key Radius=1", "FRAME:KEY=VALUE"},
-                                                         {"Q_Soften -o out.png --key -1:Radius=1", "0 to 1000000"},
-                                                         {"Q_Soften -o out.png --extent 9,0,20,7", "0,0,9,7"},
-                                                         {"Q_Soften -o out.png --extent -4,2,0,5", "0,0,9,7"},
-                                                         {"Q_Soften -o out.png --pixel-aspect 1/0", "N/D"},
-                                                         {"Q_Soften -o out.png --frames 0-1", "pattern"},
-                                                         {"Q_Soften -o out%s%n.png --frames 0-1", "%03d"},
-                                                         {"Q_Soften -o taken%d.png --frames 0-1", "taken1.png"},
-                                                         {"Q_Soften -o out.png --frame ''", "empty"},
-                                                         {"Q_Soften -o out.gif", ".png or .bmp"},
-                                                         {"Q_Soften -o nowhere/out.png", "folder"},
-                                                         {"Q_Soften", "--output"}};
+    const std::pair<std::string, std::string> cases[] = {
+        {"Q_Nothing -o out.png", "Q_Soften"},
+        {"Q_Soften -o out.png --set Radios=1", "Radius"},
+        {"Q_Soften -o out.png --set Radius=5001", "0 to 5000"},
+        {"Q_Soften -o out.png --set Radius=nan", "0 to 5000"},
+        {"Q_Soften -o out.png --set Mode=3", "Sharpen"},
+        {"Q_Soften -o out.png --set 17=#12345", "#RRGGBB"},
+        {"Q_Soften -o out.png --key Radius=1", "FRAME:KEY=VALUE"},
+        {"Q_Soften -o out.png --key -1:Radius=1", "0 to 1000000"},
+        {"Q_Soften -o out.png --extent 9,0,20,7", "0,0,9,7"},
+        {"Q_Soften -o out.png --extent -4,2,0,5", "0,0,9,7"},
+        {"Q_Soften -o out.png --pixel-aspect 1/0", "N/D"},
+        {"Q_Soften -o out.png --frames 0-1", "pattern"},
+        {"Q_Soften -o out%s%n.png --frames 0-1", "%03d"},
+        {"Q_Soften -o taken%d.png --frames 0-1", "'taken1.png': it is a folder"},
+        {"Q_Soften -o taken1.png", "'taken1.png': it is a folder"},
+        {"Q_Soften -o out.png --frame ''", "empty"},
+        {"Q_Soften -o out.gif", ".png or .bmp"},
+        {"Q_Soften -o nowhere/out.png", "folder"},
+        {"Q_Soften", "--output"}};
     for (const auto& [arguments, hint] : cases) {
         EXPECT_EQ(qhost("render -i in_%02d.png " + arguments), 2) << arguments;
         EXPECT_TRUE(printed(hint) && printedOneLine()) << output;
@@ -484,6 +486,12 @@ TEST_F(Qhost, SaysWhyAFileCannotBeWritten) {
     if (qhost("list", asAnother) != 0) GTEST_SKIP() << "another user cannot run qhost here: " << output;
     EXPECT_EQ(qhost("render Q_Soften -i in_00.png -o shut/out.png", asAnother), 2);
     EXPECT_EQ(output, "qhost: cannot write 'shut/out.png': give a file in a folder that exists and is writable\n");
+    EXPECT_TRUE(fs::is_empty(folder / "shut"));
+    // Found before the first frame is rendered, which could not be read.
+    fs::copy_file(folder / "in_00.png", folder / "bad_0.png");
+    std::ofstream(folder / "bad_1.png") << "not a picture";
+    EXPECT_EQ(qhost("render Q_Soften -i bad_%d.png -o shut/out_%d.png --frames 1-2", asAnother), 2);
+    EXPECT_EQ(output, "qhost: cannot write 'shut/out_1.png': give a file in a folder that exists and is writable\n");
     EXPECT_TRUE(fs::is_empty(folder / "shut"));
 }
 
