@@ -124,12 +124,32 @@ void Job::stopIfInterrupted() {
     if (signal == 0) return;
     commit();
     if (framesInPlace_ == 0) throw Interrupted(signal, "interrupted before a frame was finished; nothing was written");
+    throw Interrupted(signal, "interrupted; " + framesKept());
+}
+
+void Job::failSayingWhatWasKept() const {
+    try {
+        throw;
+    } catch (const Interrupted&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const BadInput& error) {
+        if (framesInPlace_ == 0) throw;
+        throw BadInput(error.what() + ("; " + framesKept()));
+    } catch (const std::exception& error) {
+        if (framesInPlace_ == 0) throw;
+        throw std::runtime_error(error.what() + ("; " + framesKept()));
+    }
+}
+
+std::string Job::framesKept() const {
     // The frames are written in order from the first.
     const std::string first = output_.fileFor(firstFrame_).string(),
                       last = output_.fileFor(firstFrame_ + framesInPlace_ - 1).string();
-    if (framesInPlace_ == 1) throw Interrupted(signal, "interrupted; '" + last + "' was finished and is kept");
-    throw Interrupted(signal, "interrupted; the " + std::to_string(framesInPlace_) +
-                                  " frames that were finished are kept, '" + first + "' to '" + last + "'");
+    if (framesInPlace_ == 1) return "'" + last + "' was finished and is kept";
+    return "the " + std::to_string(framesInPlace_) + " frames that were finished are kept, '" + first + "' to '" +
+           last + "'";
 }
 
 }  // namespace qv::standin
