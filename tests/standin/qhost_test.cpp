@@ -84,6 +84,8 @@ std::string textOf(pid_t pid, std::uint64_t address) {
     }
 }
 
+bool isStaging(const std::string& name) { return name.ends_with(".part"); }
+
 /// How a test starts qhost.
 struct Conditions {
     int processors = 0;                    ///< with more than 0, it runs on that many
@@ -505,6 +507,7 @@ TEST_F(Qhost, SaysWhyAFileCannotBeWritten) {
 }
 
 // Its staging file is always one that it made: a file or folder that has that form of name stays as it was.
+// Made just before it makes its own there, under the very name that it chose, a file makes it pass over that name.
 TEST_F(Qhost, TouchesNoFileButItsOwn) {
     std::ofstream(folder / "u.png.part") << "someone's\n";
     fs::create_directory(folder / "k.png.part");
@@ -520,6 +523,36 @@ TEST_F(Qhost, TouchesNoFileButItsOwn) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "someone's\n");
     EXPECT_TRUE(fs::is_directory(folder / "k.png.part"));
     EXPECT_EQ(written(), (std::set<std::string>{"k.png", "k.png.part", "u.png", "u.png.part"}));
+
+    // Each file that it makes meets two names that are taken before it finds one free.
+    const pid_t pid = start({"render", "Q_Soften", "-i", "in_00.png", "-o", "p.png"}, {.traced = true});
+    std::vector<std::string> planted;
+    int inARow = 0;
+    const auto plant = [&](const __ptrace_syscall_info& call) {
+        const bool opens =
+            call.op == PTRACE_SYSCALL_INFO_ENTRY && call.entry.nr == SYS_openat && (call.entry.args[2] & O_CREAT) != 0;
+        if (const std::string name = opens ? textOf(pid, call.entry.args[1]) : ""; isStaging(name)) {
+            if (inARow++ == 2) {
+                inARow = 0;
+            } else {
+                std::ofstream(folder / name) << "someone's\n";
+                planted.push_back(name);
+            }
+        }
+        return false;
+    };
+    ASSERT_FALSE(trace(pid, plant));
+    ASSERT_EQ(endedWith, 0) << output;
+    EXPECT_TRUE(samePicture(loadPicture(folder / "p.png"), expected));
+    std::set<std::string> files = written();
+    EXPECT_EQ(files.erase("p.png"), 1u);
+    for (const std::string& name : planted) {
+        std::ifstream plantedFile(folder / name);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(plantedFile), {}), "someone's\n") << name;
+        files.erase(name);
+    }
+    EXPECT_GE(planted.size(), 4u) << "it made its staging file fewer than twice";
+    EXPECT_EQ(files, (std::set<std::string>{"k.png", "k.png.part", "u.png", "u.png.part"}));
 }
 
 TEST_F(Qhost, RenderHelpTellsHowToWriteArbitraryData) {
@@ -668,8 +701,6 @@ std::string clipFrame(int frame) {
     const std::string number = std::to_string(frame);
     return "out_" + std::string(3 - number.size(), '0') + number + ".png";
 }
-
-bool isStaging(const std::string& name) { return name.ends_with(".part"); }
 
 // Each frame is put in place once it is written, so a signal leaves all those that were finished, whole. One that
 // qhost may catch also lets it remove the file under way and say what it kept; SIGKILL leaves that file at most.
