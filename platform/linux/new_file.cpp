@@ -58,7 +58,9 @@ std::error_code putInPlace(const std::filesystem::path& from, const std::filesys
     renamed = rename(from.c_str(), to.c_str()) == 0;
     if (!renamed) return lastError();
     const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) return lastError();
+    // A folder that this user may write but not read cannot be opened to be flushed; the new name reaches the disk
+    // when the file system next writes its folders out.
+    if (descriptor < 0) return errno == EACCES ? std::error_code() : lastError();
     std::error_code error;
     if (fsync(descriptor) != 0 && !cannotFlush(errno)) error = lastError();
     close(descriptor);

@@ -504,6 +504,13 @@ TEST_F(Qhost, SaysWhyAFileCannotBeWritten) {
     EXPECT_EQ(qhost("render Q_Soften -i bad_%d.png -o shut/out_%d.png --frames 1-2", asAnother), 2);
     EXPECT_EQ(output, "qhost: cannot write 'shut/out_1.png': give a file in a folder that exists and is writable\n");
     EXPECT_TRUE(fs::is_empty(folder / "shut"));
+
+    // One that it may write but not read, and so cannot open to flush, takes the frame all the same.
+    fs::create_directory(folder / "drop");
+    fs::permissions(folder / "drop", fs::perms::owner_all | fs::perms::others_write | fs::perms::others_exec);
+    EXPECT_EQ(qhost("render Q_Soften -i in_00.png -o drop/out.png", asAnother), 0) << output;
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "drop"), {}), 1);
+    EXPECT_TRUE(fs::exists(folder / "drop" / "out.png"));
 }
 
 // Its staging file is always one that it made: a file or folder that has that form of name stays as it was.
