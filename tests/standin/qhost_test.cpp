@@ -128,6 +128,20 @@ protected:
         std::vector<char*> argv;
         for (std::string& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
+        std::vector<std::string> variables;
+        bool leaksTold = false;
+        for (char** variable = environ; *variable != nullptr; ++variable) {
+            variables.emplace_back(*variable);
+            // A leak checker cannot work in a program that is traced, and would fail it at its end.
+            if (conditions.traced && variables.back().starts_with("ASAN_OPTIONS=")) {
+                variables.back() += ":detect_leaks=0";
+                leaksTold = true;
+            }
+        }
+        if (conditions.traced && !leaksTold) variables.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+        std::vector<char*> environment;
+        for (std::string& variable : variables) environment.push_back(variable.data());
+        environment.push_back(nullptr);
         cpu_set_t allowed;
         CPU_ZERO(&allowed);
         sched_getaffinity(0, sizeof allowed, &allowed);
@@ -154,7 +168,7 @@ protected:
             const rlimit processorTime{.rlim_cur = rlim_t(conditions.processorSeconds),
                                        .rlim_max = rlim_t(conditions.processorSeconds + 60)};
             if (conditions.processorSeconds > 0 && setrlimit(RLIMIT_CPU, &processorTime) != 0) _exit(123);
-            execv(argv[0], argv.data());
+            execve(argv[0], argv.data(), environment.data());
             _exit(127);
         }
         if (pipeEnds[1] >= 0) close(pipeEnds[1]);
