@@ -1,6 +1,7 @@
 #include "platform/interruption.h"
 
 #include <pthread.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -21,13 +22,17 @@ static_assert(std::atomic<int>::is_always_lock_free);
 // No system call takes a longer path.
 SignalSafeName<char, PATH_MAX> fileUnderWay;
 
-constexpr int requests[] = {SIGINT, SIGTERM, SIGHUP};
+// SIGXCPU: the soft limit of processor time that a render farm sets on its jobs has been reached.
+constexpr int requests[] = {SIGINT, SIGTERM, SIGHUP, SIGXCPU};
 
 // A second request of any kind takes the default action, once the file under way is gone. `unlink`, `signal` and
 // `raise` are safe to call here; the signal is blocked until the handler returns, and then ends the program.
 extern "C" void keepFirst(int signal) {
     int none = 0;
     if (pending.compare_exchange_strong(none, signal)) return;
+    // Past the soft limit the system sends it again for each second of processor time until the hard limit, and
+    // there SIGKILL: a reminder of the request, not a second one.
+    if (signal == SIGXCPU) return;
     if (const char* file = fileUnderWay.take()) unlink(file);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
@@ -58,20 +63,22 @@ void setFileUnderWay(const std::filesystem::path& file) noexcept { fileUnderWay.
 
 // A process's signal goes to any of its threads that does not block it. Blocked here, the requests wait for the
 // name only while this thread is the only one that could take them.
-std::FILE* createFileUnderWay(const std::filesystem::path& file, std::error_code& error) noexcept {
+NewFile createFileUnderWay(const std::filesystem::path& file, std::error_code& error) noexcept {
     sigset_t held;
     sigset_t before;
     sigemptyset(&held);
     for (const int signal : requests) sigaddset(&held, signal);
     pthread_sigmask(SIG_BLOCK, &held, &before);
-    std::FILE* const stream = createNewFile(file, error);
-    if (stream) setFileUnderWay(file);
+    NewFile made(file, error);
+    if (made) setFileUnderWay(file);
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    return stream;
+    return made;
 }
 
 void endAsInterrupted(int signal) {
     std::fflush(nullptr);
+    // A program that stopped as it was asked to has no core to dump, which SIGXCPU's default action would.
+    prctl(PR_SET_DUMPABLE, 0);
     std::signal(signal, SIG_DFL);
     sigset_t only;
     sigemptyset(&only);

@@ -39,8 +39,8 @@ extern "C" void keepFirst(int signal) {
 
 }  // namespace
 
-// Windows itself sends no SIGTERM; it is caught for a program that raises it. It has no SIGHUP, and a write to a
-// closed pipe fails there anyway.
+// Windows itself sends no SIGTERM; it is caught for a program that raises it. It has no SIGHUP or SIGXCPU (a job's
+// limit of processor time ends its processes outright), and a write to a closed pipe fails there anyway.
 void catchInterruptions() {
     for (const int signal : {SIGINT, SIGTERM}) {
         if (std::signal(signal, keepFirst) == SIG_IGN) std::signal(signal, SIG_IGN);
@@ -51,12 +51,12 @@ int interruption() noexcept { return pending.load(); }
 
 void setFileUnderWay(const std::filesystem::path& file) noexcept { fileUnderWay.set(file.native()); }
 
-std::FILE* createFileUnderWay(const std::filesystem::path& file, std::error_code& error) noexcept {
+NewFile createFileUnderWay(const std::filesystem::path& file, std::error_code& error) noexcept {
     AcquireSRWLockExclusive(&naming);
-    std::FILE* const stream = createNewFile(file, error);
-    if (stream) setFileUnderWay(file);
+    NewFile made(file, error);
+    if (made) setFileUnderWay(file);
     ReleaseSRWLockExclusive(&naming);
-    return stream;
+    return made;
 }
 
 // Windows has no status for a program ended by a signal; 128 + signal is what a shell there shows for one.

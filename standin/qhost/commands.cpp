@@ -31,7 +31,7 @@ double medianRenderTime(Job& job, int frame, int renders) {
 /// that does, as "rendering". What is printed, the median time of the last frame and then `report`, must reach
 /// standard output before the last is put in place, so a command whose words are lost leaves none of its own file.
 void writeFrames(Job& job, const std::string& making, const std::function<Picture(int)>& pictureOf,
-                 const std::string& report = "") {
+                 const std::string& report = "") try {
     const int count = job.lastFrame() - job.firstFrame() + 1;
     const bool showProgress = count > 1 && isatty(STDERR_FILENO);
     for (int done = 0; done < count; ++done) {
@@ -54,6 +54,8 @@ void writeFrames(Job& job, const std::string& making, const std::function<Pictur
     std::fputs(report.c_str(), stdout);
     flushOutput();
     job.commit();
+} catch (...) {
+    job.failSayingWhatWasKept();
 }
 
 /// Runs `work`, which sends the window's events. Each draws the Viewer, or has it drawn again after a change, but for

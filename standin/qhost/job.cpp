@@ -62,17 +62,28 @@ Job::Job(const JobOptions& options)
       format_(formatOf(options.output)) {
     instance_.onProgress = [] { return platform::interruption() != 0 ? userCancelled : HostError::None; };
     readFrames(options);
-    // Each frame is put in place once it is written, so a folder in the way of a later one would fail the job once
-    // the first were in place, and of any one only after its render.
-    for (int frame = firstFrame_; frame <= lastFrame_; ++frame) {
-        std::error_code ignored;
-        if (std::filesystem::is_directory(output_.fileFor(frame), ignored))
-            throwCannotWrite(output_.fileFor(frame), std::make_error_code(std::errc::is_a_directory));
-    }
     if (!options.timedRenders.empty()) timedRenders_ = readIntegers("--time", "N", options.timedRenders, 1, 100'000)[0];
     instance_.options = readRenderOptions(options, instance_.inputSize());
     for (const std::string& setting : options.settings) applySetting(instance_, setting);
     for (const std::string& key : options.keys) applyKey(instance_, key);
+    checkOutput();
+}
+
+// Each frame is put in place once it is written, so a folder in the way of a later one, or one that may not be
+// written, would fail the job once the first were in place, and of any one only after its render.
+void Job::checkOutput() const {
+    std::filesystem::path folder;
+    for (int frame = firstFrame_; frame <= lastFrame_; ++frame) {
+        const std::filesystem::path file = output_.fileFor(frame);
+        std::error_code ignored;
+        if (std::filesystem::is_directory(file, ignored))
+            throwCannotWrite(file, std::make_error_code(std::errc::is_a_directory));
+        // The folder's part of the pattern, if it has one, changes with the frame's number.
+        if (frame == firstFrame_ || file.parent_path() != folder) {
+            folder = file.parent_path();
+            StagedFile::tryFolder(file);
+        }
+    }
 }
 
 void Job::readFrames(const JobOptions& options) {
@@ -113,12 +124,32 @@ void Job::stopIfInterrupted() {
     if (signal == 0) return;
     commit();
     if (framesInPlace_ == 0) throw Interrupted(signal, "interrupted before a frame was finished; nothing was written");
+    throw Interrupted(signal, "interrupted; " + framesKept());
+}
+
+void Job::failSayingWhatWasKept() const {
+    try {
+        throw;
+    } catch (const Interrupted&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const BadInput& error) {
+        if (framesInPlace_ == 0) throw;
+        throw BadInput(error.what() + ("; " + framesKept()));
+    } catch (const std::exception& error) {
+        if (framesInPlace_ == 0) throw;
+        throw std::runtime_error(error.what() + ("; " + framesKept()));
+    }
+}
+
+std::string Job::framesKept() const {
     // The frames are written in order from the first.
     const std::string first = output_.fileFor(firstFrame_).string(),
                       last = output_.fileFor(firstFrame_ + framesInPlace_ - 1).string();
-    if (framesInPlace_ == 1) throw Interrupted(signal, "interrupted; '" + last + "' was finished and is kept");
-    throw Interrupted(signal, "interrupted; the " + std::to_string(framesInPlace_) +
-                                  " frames that were finished are kept, '" + first + "' to '" + last + "'");
+    if (framesInPlace_ == 1) return "'" + last + "' was finished and is kept";
+    return "the " + std::to_string(framesInPlace_) + " frames that were finished are kept, '" + first + "' to '" +
+           last + "'";
 }
 
 }  // namespace qv::standin

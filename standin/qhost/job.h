@@ -53,6 +53,9 @@ public:
     /// Once a signal has asked qhost to stop, keeps the frames already written and throws `Interrupted`, which says
     /// which they are.
     void stopIfInterrupted();
+    /// Throws the exception under way again, as one of its kind that also says which frames were kept, if any were.
+    /// Call it in a handler of the job's failure.
+    [[noreturn]] void failSayingWhatWasKept() const;
     /// Returns what `work` returns. A plug-in that a signal stops gives up through its abort path, and whatever `work`
     /// then throws becomes `Interrupted`.
     template <class Work>
@@ -69,6 +72,10 @@ public:
 
 private:
     void readFrames(const JobOptions& options);
+    /// Throws `BadInput` where a frame's file is a folder or a folder may not be written.
+    void checkOutput() const;
+    /// Which frames are in place, in words; at least one is.
+    std::string framesKept() const;
 
     Plugin plugin_;
     Instance instance_;

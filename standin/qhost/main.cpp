@@ -1,10 +1,12 @@
 // qhost: the command line of the stand-in host. Exit code 2 means bad input, 1 that a plug-in or the writing of a
 // result failed; a closed pipe or a full disk under standard output fails it too. Each frame is written under a new
-// name of its own beside its file, `out.png.k3Rw9a.part`, and renamed onto that file as soon as it is whole, so a file
-// under its own name is always whole, and a job that fails or is killed keeps every frame that it finished. The last
-// frame waits until what the command prints has reached standard output. On SIGINT, SIGTERM or SIGHUP it removes the
-// frame under way, says which it kept, and ends by that signal: exit status 130, 143 or 129. A second such signal
-// removes the file under way and ends it at once.
+// name of its own beside its file, `out.png.k3Rw9a.part`, and renamed onto that file as soon as it is whole and on the
+// disk, the renaming on the disk too before the next frame is begun, so a file under its own name is always whole, also
+// after a crash of the system, and a job that fails or is killed keeps every frame that it finished. The last
+// frame waits until what the command prints has reached standard output. On SIGINT, SIGTERM, SIGHUP or SIGXCPU (a soft
+// limit of processor time) it removes the frame under way, says which it kept, and ends by that signal: exit status
+// 130, 143, 129 or 152. A second such signal removes the file under way and ends it at once; SIGXCPU, which the system
+// repeats each second of processor time, counts once.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <map>

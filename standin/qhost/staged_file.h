@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/new_file.h"
 #include "standin/picture.h"
 
 namespace qv::standin {
@@ -21,21 +22,27 @@ public:
     /// Removes the staging file unless it was put in place.
     ~StagedFile();
 
+    /// Makes a staging file beside `file` and removes it: throws as the constructor would where none can be made.
+    static void tryFolder(std::filesystem::path file);
+
     /// Renames it onto its file, or throws and removes it.
     void putInPlace();
 
 private:
+    /// Only makes the staging file.
+    explicit StagedFile(std::filesystem::path file);
+
     /// Makes the staging file and names it for a second signal to remove.
-    std::FILE* create();
+    platform::NewFile create();
     void discard() noexcept;
 
     std::filesystem::path file_, staging_;
     bool exists_ = false;
 };
 
-/// Why `file` could not be written, as the exception that says so: a folder that is missing or may not be written
-/// is the user's to mend (`BadInput`), anything else failed on the way. `renaming` says that the file was whole and
-/// could not be put in place.
+/// Why `file` could not be written, as the exception that says so: a folder that is missing or may not be written,
+/// or one in the file's way, is the user's to mend (`BadInput`), anything else failed on the way. `renaming` says that
+/// the file was whole and could not be put in place.
 [[noreturn]] void throwCannotWrite(const std::filesystem::path& file, std::error_code why, bool renaming = false);
 
 }  // namespace qv::standin

@@ -7,6 +7,7 @@
 #include <sched.h>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,10 +36,13 @@ namespace {
 using namespace standin;
 namespace fs = std::filesystem;
 
+/// The system calls that a test has the system refuse.
+enum class Refused { Writes, Renames, Flushes };
+
 /// A program for the kernel's filter of system calls that refuses, with `error`, each write of a page or more to a file
-/// other than standard input, output and error, or with `renames` each renaming instead. A sanitizer's own writes, to
-/// see whether memory may be read, are smaller.
-std::vector<sock_filter> refusal(bool renames, int error) {
+/// other than standard input, output and error, or each renaming, or each flush of a file to the disk. A sanitizer's
+/// own writes, to see whether memory may be read, are smaller.
+std::vector<sock_filter> refusal(Refused calls, int error) {
     const auto load = [](std::uint32_t offset) { return sock_filter BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offset); };
     const auto jumpIf = [](std::uint16_t test, std::uint32_t value, std::uint8_t ifSo, std::uint8_t ifNot) {
         return sock_filter BPF_JUMP(BPF_JMP | test | BPF_K, value, ifSo, ifNot);
@@ -50,16 +54,40 @@ std::vector<sock_filter> refusal(bool renames, int error) {
     // Each jump counts the instructions that it passes over.
     std::vector<sock_filter> program{load(offsetof(seccomp_data, arch)), jumpIf(BPF_JEQ, AUDIT_ARCH_X86_64, 0, 0),
                                      load(offsetof(seccomp_data, nr))};
-    if (renames) {
-        program.insert(program.end(), {jumpIf(BPF_JEQ, SYS_rename, 2, 0), jumpIf(BPF_JEQ, SYS_renameat, 1, 0),
-                                       jumpIf(BPF_JEQ, SYS_renameat2, 0, 1), refuse, allow});
-    } else {
-        program.insert(program.end(), {jumpIf(BPF_JEQ, SYS_write, 0, 5), argument(0), jumpIf(BPF_JGE, 3, 0, 3),
-                                       argument(2), jumpIf(BPF_JGE, 4096, 0, 1), refuse, allow});
+    switch (calls) {
+        case Refused::Writes:
+            program.insert(program.end(), {jumpIf(BPF_JEQ, SYS_write, 0, 5), argument(0), jumpIf(BPF_JGE, 3, 0, 3),
+                                           argument(2), jumpIf(BPF_JGE, 4096, 0, 1), refuse, allow});
+            break;
+        case Refused::Renames:
+            program.insert(program.end(), {jumpIf(BPF_JEQ, SYS_rename, 2, 0), jumpIf(BPF_JEQ, SYS_renameat, 1, 0),
+                                           jumpIf(BPF_JEQ, SYS_renameat2, 0, 1), refuse, allow});
+            break;
+        case Refused::Flushes:
+            program.insert(program.end(),
+                           {jumpIf(BPF_JEQ, SYS_fdatasync, 1, 0), jumpIf(BPF_JEQ, SYS_fsync, 0, 1), refuse, allow});
+            break;
     }
     program[1].jf = std::uint8_t(program.size() - 3);  // another system's calls go through
     return program;
 }
+
+/// The text at `address` in the memory of a traced program that is held at a stop.
+std::string textOf(pid_t pid, std::uint64_t address) {
+    std::string text;
+    for (;; address += sizeof(long)) {
+        errno = 0;
+        const long word = ptrace(PTRACE_PEEKDATA, pid, reinterpret_cast<void*>(address), nullptr);
+        if (errno != 0) return text;
+        for (std::size_t byte = 0; byte < sizeof word; ++byte) {
+            const char c = char(std::uint64_t(word) >> 8 * byte);
+            if (c == '\0') return text;
+            text += c;
+        }
+    }
+}
+
+bool isStaging(const std::string& name) { return name.ends_with(".part"); }
 
 /// How a test starts qhost.
 struct Conditions {
@@ -67,6 +95,7 @@ struct Conditions {
     const sock_fprog* refusing = nullptr;  ///< the system calls that the system refuses it
     bool printsIntoClosedPipe = false;     ///< its standard output a pipe that nobody reads
     bool traced = false;                   ///< stopped at its start, for the test to trace it
+    int processorSeconds = 0;  ///< with more than 0, its soft limit of processor time, and a minute more hard
 };
 
 /// Runs the real command in a folder of its own, which holds a clip of three frames.
@@ -102,6 +131,20 @@ protected:
         std::vector<char*> argv;
         for (std::string& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
+        std::vector<std::string> variables;
+        bool leaksTold = false;
+        for (char** variable = environ; *variable != nullptr; ++variable) {
+            variables.emplace_back(*variable);
+            // A leak checker cannot work in a program that is traced, and would fail it at its end.
+            if (conditions.traced && variables.back().starts_with("ASAN_OPTIONS=")) {
+                variables.back() += ":detect_leaks=0";
+                leaksTold = true;
+            }
+        }
+        if (conditions.traced && !leaksTold) variables.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+        std::vector<char*> environment;
+        for (std::string& variable : variables) environment.push_back(variable.data());
+        environment.push_back(nullptr);
         cpu_set_t allowed;
         CPU_ZERO(&allowed);
         sched_getaffinity(0, sizeof allowed, &allowed);
@@ -125,7 +168,10 @@ protected:
                                         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, conditions.refusing) != 0))
                 _exit(125);
             if (conditions.traced && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(124);
-            execv(argv[0], argv.data());
+            const rlimit processorTime{.rlim_cur = rlim_t(conditions.processorSeconds),
+                                       .rlim_max = rlim_t(conditions.processorSeconds + 60)};
+            if (conditions.processorSeconds > 0 && setrlimit(RLIMIT_CPU, &processorTime) != 0) _exit(123);
+            execve(argv[0], argv.data(), environment.data());
             _exit(127);
         }
         if (pipeEnds[1] >= 0) close(pipeEnds[1]);
@@ -149,6 +195,30 @@ protected:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        return ended(status);
+    }
+
+    /// Follows, from its start, the program that `start` started traced: `look` sees each system call of its main
+    /// thread as it begins and as it ends, until it returns true, and there the program is held for the test. Returns
+    /// false where the program ended first, with its exit status, as `interrupt` gives it, in `endedWith`.
+    bool trace(pid_t pid, const std::function<bool(const __ptrace_syscall_info&)>& look) {
+        int status = 0;
+        if (waitpid(pid, &status, 0) == pid && WIFSTOPPED(status)) {
+            ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+            for (long passOn = 0; ptrace(PTRACE_SYSCALL, pid, nullptr, passOn) == 0 &&
+                                  waitpid(pid, &status, 0) == pid && WIFSTOPPED(status);) {
+                passOn = WSTOPSIG(status) == (SIGTRAP | 0x80) ? 0 : WSTOPSIG(status);  // a signal of its own goes on
+                __ptrace_syscall_info call{};
+                if (passOn == 0 && ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof call, &call) > 0 && look(call))
+                    return true;
+            }
+        }
+        endedWith = ended(status);
+        return false;
+    }
+
+    /// Reads what the program printed, and returns its exit status as a shell gives it.
+    int ended(int status) {
         std::ifstream log(folder / "log.txt");
         output.assign(std::istreambuf_iterator<char>(log), {});
         fs::remove(folder / "log.txt");
@@ -175,6 +245,7 @@ protected:
     const fs::path folder = fs::temp_directory_path() / ("qhost-test-" + std::to_string(getpid()));
     std::string output;
     std::optional<std::chrono::duration<double>> stopping;
+    int endedWith = -1;
 };
 
 TEST_F(Qhost, ListsPluginsAndParameters) {
@@ -201,24 +272,26 @@ TEST_F(Qhost, RendersAClipWithKeyframesAndLeavesBytesUnchanged) {
 TEST_F(Qhost, BadInputGetsOneLineThatHelpsAndWritesNothing) {
     std::ofstream(folder / "in_03.png") << "not a picture";
     fs::create_directory(folder / "taken1.png");
-    const std::pair<std::string, std::string> cases[] = {{"Q_Nothing -o out.png", "Q_Soften"},
-                                                         {"Q_Soften -o out.png --set Radios=1", "Radius"},
-                                                         {"Q_Soften -o out.png --set Radius=5001", "0 to 5000"},
-                                                         {"Q_Soften -o out.png --set Radius=nan", "0 to 5000"},
-                                                         {"Q_Soften -o out.png --set Mode=3", "Sharpen"},
-                                                         {"Q_Soften -o out.png --set 17=#12345", "#RRGGBB"},
-                                                         {"Q_Soften -o out.png --key Radius=1", "FRAME:KEY=VALUE"},
-                                                         {"Q_Soften -o out.png --key -1:Radius=1", "0 to 1000000"},
-                                                         {"Q_Soften -o out.png --extent 9,0,20,7", "0,0,9,7"},
-                                                         {"Q_Soften -o out.png --extent -4,2,0,5", "0,0,9,7"},
-                                                         {"Q_Soften -o out.png --pixel-aspect 1/0", "N/D"},
-                                                         {"Q_Soften -o out.png --frames 0-1", "pattern"},
-                                                         {"Q_Soften -o out%s%n.png --frames 0-1", "%03d"},
-                                                         {"Q_Soften -o taken%d.png --frames 0-1", "taken1.png"},
-                                                         {"Q_Soften -o out.png --frame ''", "empty"},
-                                                         {"Q_Soften -o out.gif", ".png or .bmp"},
-                                                         {"Q_Soften -o nowhere/out.png", "folder"},
-                                                         {"Q_Soften", "--output"}};
+    const std::pair<std::string, std::string> cases[] = {
+        {"Q_Nothing -o out.png", "Q_Soften"},
+        {"Q_Soften -o out.png --set Radios=1", "Radius"},
+        {"Q_Soften -o out.png --set Radius=5001", "0 to 5000"},
+        {"Q_Soften -o out.png --set Radius=nan", "0 to 5000"},
+        {"Q_Soften -o out.png --set Mode=3", "Sharpen"},
+        {"Q_Soften -o out.png --set 17=#12345", "#RRGGBB"},
+        {"Q_Soften -o out.png --key Radius=1", "FRAME:KEY=VALUE"},
+        {"Q_Soften -o out.png --key -1:Radius=1", "0 to 1000000"},
+        {"Q_Soften -o out.png --extent 9,0,20,7", "0,0,9,7"},
+        {"Q_Soften -o out.png --extent -4,2,0,5", "0,0,9,7"},
+        {"Q_Soften -o out.png --pixel-aspect 1/0", "N/D"},
+        {"Q_Soften -o out.png --frames 0-1", "pattern"},
+        {"Q_Soften -o out%s%n.png --frames 0-1", "%03d"},
+        {"Q_Soften -o taken%d.png --frames 0-1", "'taken1.png': it is a folder"},
+        {"Q_Soften -o taken1.png", "'taken1.png': it is a folder"},
+        {"Q_Soften -o out.png --frame ''", "empty"},
+        {"Q_Soften -o out.gif", ".png or .bmp"},
+        {"Q_Soften -o nowhere/out.png", "folder"},
+        {"Q_Soften", "--output"}};
     for (const auto& [arguments, hint] : cases) {
         EXPECT_EQ(qhost("render -i in_%02d.png " + arguments), 2) << arguments;
         EXPECT_TRUE(printed(hint) && printedOneLine()) << output;
@@ -228,13 +301,45 @@ TEST_F(Qhost, BadInputGetsOneLineThatHelpsAndWritesNothing) {
     EXPECT_TRUE(printed("no command 'rendre'") && printed("render") && printedOneLine()) << output;
 }
 
-// Each frame is put in place as soon as it is written, so one that cannot be made leaves those before it.
+// Each frame is put in place as soon as it is written, so one that cannot be made leaves those before it, and says so.
 TEST_F(Qhost, AFrameThatFailsLeavesTheFramesBeforeIt) {
     std::ofstream(folder / "in_03.png") << "not a picture";
-    EXPECT_EQ(qhost("render Q_Soften -i in_%02d.png -o out%d.png --frames 1-4 --set Radius=3"), 2);
-    EXPECT_TRUE(output.starts_with("qhost: cannot read 'in_03.png': ") && printedOneLine()) << output;
-    EXPECT_EQ(written(), (std::set<std::string>{"out1.png", "out2.png"}));
-    EXPECT_TRUE(samePicture(loadPicture(folder / "out2.png"), Rig("Q_Soften", frame(2), {"4=3"}).render()));
+    const std::pair<std::string, std::string> cases[] = {
+        {"1-4", "the 2 frames that were finished are kept, 'out1.png' to 'out2.png'"},
+        {"2-4", "'out2.png' was finished and is kept"}};
+    for (const auto& [frames, kept] : cases) {
+        EXPECT_EQ(qhost("render Q_Soften -i in_%02d.png -o out%d.png --set Radius=3 --frames " + frames), 2);
+        EXPECT_EQ(output,
+                  "qhost: cannot read 'in_03.png': it is damaged, or not a PNG, BMP or JPEG picture; " + kept + "\n");
+        EXPECT_TRUE(samePicture(loadPicture(folder / "out2.png"), Rig("Q_Soften", frame(2), {"4=3"}).render()));
+        std::set<std::string> files = written();
+        for (const std::string& name : files) fs::remove(folder / name);
+        files.erase("out1.png");
+        EXPECT_EQ(files, std::set<std::string>{"out2.png"}) << frames;
+    }
+}
+
+// A name that its folder takes, with no room for a staging file's tag beside it, is staged under a shorter one.
+TEST_F(Qhost, WritesAFileOfTheLongestNameItsFolderTakes) {
+    const auto named = [](std::size_t length, const std::string& ending) {
+        return std::string(length - ending.size(), 'n') + ending;
+    };
+    const Picture expected = Rig("Q_Soften", frame(0)).render();
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{named(244, ".png")}, named(244, ".png")},
+        {{named(255, ".png")}, named(255, ".png")},
+        {{named(255, "0.bmp"), named(255, "1.bmp")}, named(256, "%d.bmp") + " --frames 0-1"}};
+    for (const auto& [files, arguments] : cases) {
+        ASSERT_EQ(qhost("render Q_Soften -i in_00.png -o " + arguments), 0) << output;
+        EXPECT_EQ(written(), std::set<std::string>(files.begin(), files.end()));
+        for (const std::string& file : files) {
+            EXPECT_TRUE(samePicture(loadPicture(folder / file), expected));
+            fs::remove(folder / file);
+        }
+    }
+    EXPECT_EQ(qhost("render Q_Soften -i in_00.png -o " + named(256, ".png")), 2);
+    EXPECT_EQ(output, "qhost: cannot write '" + named(256, ".png") + "': File name too long\n");
+    EXPECT_EQ(written(), std::set<std::string>{});
 }
 
 // What these print is all or part of their result, so a lost line is a failure, and a render then writes no file:
@@ -376,17 +481,20 @@ TEST_F(Qhost, SaysWhenThisUserMayNotReadAPicture) {
 TEST_F(Qhost, SaysWhyAFileCannotBeWritten) {
     struct Refusal {
         std::string output;
-        bool renaming;
+        Refused calls;
         int error;
         std::string words;
     };
-    const Refusal refusals[] = {{"out.png", false, ENOSPC, "cannot write 'out.png': the disk is full"},
-                                {"out.bmp", false, ENOSPC, "cannot write 'out.bmp': the disk is full"},
-                                {"out.png", false, EDQUOT, "cannot write 'out.png': Disk quota exceeded"},
-                                {"out.png", false, EIO, "cannot write 'out.png': Input/output error"},
-                                {"out.png", true, EIO, "cannot put 'out.png' in place: Input/output error"}};
-    for (const auto& [file, renaming, error, words] : refusals) {
-        std::vector<sock_filter> filter = refusal(renaming, error);
+    const Refusal refusals[] = {{"out.png", Refused::Writes, ENOSPC, "cannot write 'out.png': the disk is full"},
+                                {"out.bmp", Refused::Writes, ENOSPC, "cannot write 'out.bmp': the disk is full"},
+                                {"out.png", Refused::Writes, EDQUOT, "cannot write 'out.png': Disk quota exceeded"},
+                                {"out.png", Refused::Writes, EIO, "cannot write 'out.png': Input/output error"},
+                                {"out.png", Refused::Renames, EIO, "cannot put 'out.png' in place: Input/output error"},
+                                // What the disk refuses may show only when the file is flushed to it.
+                                {"out.png", Refused::Flushes, EIO, "cannot write 'out.png': Input/output error"},
+                                {"out.png", Refused::Flushes, ENOSPC, "cannot write 'out.png': the disk is full"}};
+    for (const auto& [file, calls, error, words] : refusals) {
+        std::vector<sock_filter> filter = refusal(calls, error);
         const sock_fprog program{.len = std::uint16_t(filter.size()), .filter = filter.data()};
         EXPECT_EQ(finish(start({"render", "Q_Soften", "-o", file}, {.refusing = &program})), 1);
         EXPECT_EQ(output, "qhost: " + words + "\n");
@@ -407,9 +515,23 @@ TEST_F(Qhost, SaysWhyAFileCannotBeWritten) {
     EXPECT_EQ(qhost("render Q_Soften -i in_00.png -o shut/out.png", asAnother), 2);
     EXPECT_EQ(output, "qhost: cannot write 'shut/out.png': give a file in a folder that exists and is writable\n");
     EXPECT_TRUE(fs::is_empty(folder / "shut"));
+    // Found before the first frame is rendered, which could not be read.
+    fs::copy_file(folder / "in_00.png", folder / "bad_0.png");
+    std::ofstream(folder / "bad_1.png") << "not a picture";
+    EXPECT_EQ(qhost("render Q_Soften -i bad_%d.png -o shut/out_%d.png --frames 1-2", asAnother), 2);
+    EXPECT_EQ(output, "qhost: cannot write 'shut/out_1.png': give a file in a folder that exists and is writable\n");
+    EXPECT_TRUE(fs::is_empty(folder / "shut"));
+
+    // One that it may write but not read, and so cannot open to flush, takes the frame all the same.
+    fs::create_directory(folder / "drop");
+    fs::permissions(folder / "drop", fs::perms::owner_all | fs::perms::others_write | fs::perms::others_exec);
+    EXPECT_EQ(qhost("render Q_Soften -i in_00.png -o drop/out.png", asAnother), 0) << output;
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "drop"), {}), 1);
+    EXPECT_TRUE(fs::exists(folder / "drop" / "out.png"));
 }
 
 // Its staging file is always one that it made: a file or folder that has that form of name stays as it was.
+// Made just before it makes its own there, under the very name that it chose, a file makes it pass over that name.
 TEST_F(Qhost, TouchesNoFileButItsOwn) {
     std::ofstream(folder / "u.png.part") << "someone's\n";
     fs::create_directory(folder / "k.png.part");
@@ -425,6 +547,36 @@ TEST_F(Qhost, TouchesNoFileButItsOwn) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "someone's\n");
     EXPECT_TRUE(fs::is_directory(folder / "k.png.part"));
     EXPECT_EQ(written(), (std::set<std::string>{"k.png", "k.png.part", "u.png", "u.png.part"}));
+
+    // Each file that it makes meets two names that are taken before it finds one free.
+    const pid_t pid = start({"render", "Q_Soften", "-i", "in_00.png", "-o", "p.png"}, {.traced = true});
+    std::vector<std::string> planted;
+    int inARow = 0;
+    const auto plant = [&](const __ptrace_syscall_info& call) {
+        const bool opens =
+            call.op == PTRACE_SYSCALL_INFO_ENTRY && call.entry.nr == SYS_openat && (call.entry.args[2] & O_CREAT) != 0;
+        if (const std::string name = opens ? textOf(pid, call.entry.args[1]) : ""; isStaging(name)) {
+            if (inARow++ == 2) {
+                inARow = 0;
+            } else {
+                std::ofstream(folder / name) << "someone's\n";
+                planted.push_back(name);
+            }
+        }
+        return false;
+    };
+    ASSERT_FALSE(trace(pid, plant));
+    ASSERT_EQ(endedWith, 0) << output;
+    EXPECT_TRUE(samePicture(loadPicture(folder / "p.png"), expected));
+    std::set<std::string> files = written();
+    EXPECT_EQ(files.erase("p.png"), 1u);
+    for (const std::string& name : planted) {
+        std::ifstream plantedFile(folder / name);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(plantedFile), {}), "someone's\n") << name;
+        files.erase(name);
+    }
+    EXPECT_GE(planted.size(), 4u) << "it made its staging file fewer than twice";
+    EXPECT_EQ(files, (std::set<std::string>{"k.png", "k.png.part", "u.png", "u.png.part"}));
 }
 
 TEST_F(Qhost, RenderHelpTellsHowToWriteArbitraryData) {
@@ -637,8 +789,6 @@ std::string clipFrame(int frame) {
     return "out_" + std::string(3 - number.size(), '0') + number + ".png";
 }
 
-bool isStaging(const std::string& name) { return name.ends_with(".part"); }
-
 // Each frame is put in place once it is written, so a signal leaves all those that were finished, whole. One that
 // qhost may catch also lets it remove the file under way and say what it kept; SIGKILL leaves that file at most.
 TEST_F(Qhost, InterruptedItKeepsTheFinishedFramesAndEndsByTheSignal) {
@@ -666,6 +816,56 @@ TEST_F(Qhost, InterruptedItKeepsTheFinishedFramesAndEndsByTheSignal) {
         }
         for (const std::string& name : written()) fs::remove(folder / name);
     }
+}
+
+// A render farm's limit of processor time asks it to stop by SIGXCPU, as the user does by SIGTERM. Past the soft limit
+// the system sends it again each second of processor time until the hard limit, which ends it by SIGKILL.
+TEST_F(Qhost, AtItsLimitOfProcessorTimeItStopsAsAsked) {
+    Rig rig("Q_Fisheye", builtInClip());
+    const pid_t pid = start({"render", "Q_Fisheye", "-o", "out_%03d.png", "--frames", "0-200"},
+                            {.processors = 4, .processorSeconds = 1});
+    ASSERT_EQ(finish(pid), 128 + SIGXCPU) << output;
+    std::set<std::string> files = written();
+    int kept = 0;
+    for (; files.erase(clipFrame(kept)) > 0; ++kept)
+        EXPECT_EQ(loadPicture(folder / clipFrame(kept)).size(), (Size{960, 540}));
+    ASSERT_TRUE(kept >= 1 && kept < 201) << ::testing::PrintToString(written());
+    EXPECT_TRUE(samePicture(loadPicture(folder / clipFrame(kept - 1)), rig.render(kept - 1)));
+    EXPECT_EQ(files, std::set<std::string>{});
+    EXPECT_TRUE(output.starts_with("qhost: interrupted; ") && printedOneLine()) << output;
+}
+
+// Held as it writes a frame, it is sent SIGXCPU as the system repeats it, twice: the frame is finished and kept, and it
+// stops as for one request, with its words.
+TEST_F(Qhost, ARepeatedSIGXCPUIsNoSecondRequest) {
+    const pid_t pid = start({"render", "Q_Soften", "-o", "out_%03d.png", "--frames", "0-2"}, {.traced = true});
+    long lastCall = -1;
+    const bool held = trace(pid, [&](const __ptrace_syscall_info& call) {
+        if (call.op == PTRACE_SYSCALL_INFO_ENTRY) lastCall = long(call.entry.nr);
+        return call.op == PTRACE_SYSCALL_INFO_EXIT && lastCall == SYS_write &&
+               std::ranges::any_of(written(), isStaging);
+    });
+    ASSERT_TRUE(held) << "it was never found writing a frame";
+    // Each is taken before the next is sent, as a second one sent while the first waits would be lost.
+    long passOn = 0;  // a signal that it was found about to take goes on to it
+    int status = 0;
+    const auto goOn = [&] {
+        return ptrace(PTRACE_SYSCALL, pid, nullptr, std::exchange(passOn, 0)) == 0 && waitpid(pid, &status, 0) == pid &&
+               WIFSTOPPED(status);
+    };
+    for (int sent = 1; sent <= 2; ++sent) {
+        kill(pid, SIGXCPU);
+        bool taken = false;
+        while (!taken && goOn()) {
+            taken = WSTOPSIG(status) == SIGXCPU;
+            if (WSTOPSIG(status) != (SIGTRAP | 0x80)) passOn = WSTOPSIG(status);
+        }
+        ASSERT_TRUE(taken) << "it ended before it took signal " << sent;
+    }
+    ptrace(PTRACE_DETACH, pid, nullptr, passOn);
+    ASSERT_EQ(finish(pid), 128 + SIGXCPU) << output;
+    EXPECT_EQ(output, "qhost: interrupted; '" + clipFrame(0) + "' was finished and is kept\n");
+    EXPECT_EQ(written(), std::set<std::string>{clipFrame(0)});
 }
 
 // A second signal ends it at once, but the file under way goes first. Stopped while it writes a frame, it is sent
@@ -701,19 +901,9 @@ TEST_F(Qhost, ASecondSignalRemovesTheFileUnderWay) {
 // requests: they wait until the file is named, and the second removes it.
 TEST_F(Qhost, ASecondSignalJustAfterTheStagingFileIsMadeRemovesIt) {
     const pid_t pid = start({"render", "Q_Soften", "-o", "out.png"}, {.traced = true});
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSTOPPED(status)) << status;
-    // From here on it stops as each of its main thread's system calls begins and ends.
-    ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
-    bool held = false;
-    for (long passOn = 0; !held && ptrace(PTRACE_SYSCALL, pid, nullptr, passOn) == 0 &&
-                          waitpid(pid, &status, 0) == pid && WIFSTOPPED(status);) {
-        passOn = WSTOPSIG(status) == (SIGTRAP | 0x80) ? 0 : WSTOPSIG(status);  // a signal of its own goes on to it
-        __ptrace_syscall_info call{};
-        held = passOn == 0 && ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof call, &call) > 0 &&
-               call.op == PTRACE_SYSCALL_INFO_EXIT && std::ranges::any_of(written(), isStaging);
-    }
+    const bool held = trace(pid, [&](const __ptrace_syscall_info& call) {
+        return call.op == PTRACE_SYSCALL_INFO_EXIT && std::ranges::any_of(written(), isStaging);
+    });
     ASSERT_TRUE(held) << "it was never found having just made its staging file";
     kill(pid, SIGINT);
     kill(pid, SIGTERM);
@@ -721,6 +911,51 @@ TEST_F(Qhost, ASecondSignalJustAfterTheStagingFileIsMadeRemovesIt) {
     const int exitCode = finish(pid);
     EXPECT_TRUE(exitCode == 128 + SIGINT || exitCode == 128 + SIGTERM) << exitCode << ": " << output;
     EXPECT_EQ(written(), std::set<std::string>()) << "left behind";
+}
+
+// Each frame reaches the disk before its name says that it is finished, and the name does before the next frame is
+// begun: after a crash of the system, a name stands on a whole frame.
+TEST_F(Qhost, FlushesEachFrameBeforeItIsRenamedAndTheFolderAfter) {
+    const pid_t pid = start({"render", "Q_Soften", "-o", "out_%d.png", "--frames", "0-2"}, {.traced = true});
+    // "flush FILE" and "rename FROM TO", the files named as in the folder and the folder itself as "."
+    std::vector<std::string> calls;
+    const fs::path here = fs::canonical(folder);
+    const auto saw = [&](const __ptrace_syscall_info& call) {
+        if (call.op != PTRACE_SYSCALL_INFO_ENTRY) return false;
+        const auto argument = [&](int index) { return call.entry.args[index]; };
+        switch (call.entry.nr) {
+            case SYS_fsync:
+            case SYS_fdatasync: {
+                std::error_code unnamed;
+                const fs::path file =
+                    fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(argument(0)), unnamed);
+                calls.push_back("flush " + file.lexically_relative(here).string());
+                break;
+            }
+            case SYS_rename:
+                calls.push_back("rename " + textOf(pid, argument(0)) + ' ' + textOf(pid, argument(1)));
+                break;
+            case SYS_renameat:
+            case SYS_renameat2:
+                calls.push_back("rename " + textOf(pid, argument(1)) + ' ' + textOf(pid, argument(3)));
+                break;
+            default: break;
+        }
+        return false;
+    };
+    ASSERT_FALSE(trace(pid, saw));
+    ASSERT_EQ(endedWith, 0) << output;
+    EXPECT_EQ(written(), (std::set<std::string>{"out_0.png", "out_1.png", "out_2.png"}));
+
+    std::vector<std::string> flushed;
+    for (const std::string& call : calls) {
+        if (!call.starts_with("rename ")) continue;
+        const std::string from = call.substr(7, call.find(' ', 7) - 7);
+        EXPECT_TRUE(from.ends_with(".part")) << call;
+        flushed.insert(flushed.end(), {"flush " + from, call, "flush ."});
+    }
+    EXPECT_EQ(flushed.size(), 9u);
+    EXPECT_EQ(calls, flushed);
 }
 
 // Sent while it writes the last frame, which it then times, the signal finds both frames finished: they are kept, and
