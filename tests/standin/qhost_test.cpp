@@ -606,10 +606,24 @@ TEST_F(Qhost, RenderHelpTellsHowToWriteArbitraryData) {
     EXPECT_EQ(ramp.at(8, 3), (HostColour{255, 0, 0, 255}));
 }
 
+/// The shell's words that run a command on the first four processors that this one may run on. Each band thread takes
+/// address space of its own, above all for the heap's arena that it may start, so a cap at which the Viewer draws on
+/// four processors may not leave it the room on fifteen.
+std::string onFourProcessors() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return "";
+    std::string processors;
+    for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < 4; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) processors += (kept++ ? "," : "") + std::to_string(cpu);
+    }
+    return "taskset -c " + processors + " ";
+}
+
 // Under a rising cap the work runs short at each of its steps in turn, from the loading of the plug-in to the writing
 // of the file: in qhost, in the system's loader, or in the plug-in, which answers error 4. The panel's Viewer needs
 // hundreds of MB more than the rest, for its OpenGL library and its context; short of them it drew nothing, and the
-// panel was written without it.
+// panel was written without it. On four processors, as the Viewer's caps are measured.
 TEST_F(Qhost, ShortOfMemoryItSaysSoAndLeavesNoFile) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer reserves more address space than any cap leaves";
@@ -634,7 +648,8 @@ TEST_F(Qhost, ShortOfMemoryItSaysSoAndLeavesNoFile) {
         // runs short just below the cap at which the command is done.
         bool refining = false;
         for (int stepKb = smallStepKb; capKb < 1 << 20; capKb += stepKb) {
-            const int exitCode = qhost(command + " >/dev/null", "ulimit -v " + std::to_string(capKb) + " &&");
+            const int exitCode =
+                qhost(command + " >/dev/null", "ulimit -v " + std::to_string(capKb) + " && " + onFourProcessors());
             if (exitCode == 0 && stepKb == largeStepKb) {
                 fs::remove(folder / "out.png");
                 capKb -= largeStepKb;
@@ -680,13 +695,7 @@ TEST_F(Qhost, ShortOfMemoryAViewerDrawsOrSaysSoButNeverEndsTheHost) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer reserves more address space than any cap leaves";
 #endif
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
-    std::string processors;
-    for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < 4; ++cpu) {
-        if (CPU_ISSET(cpu, &allowed)) processors += (kept++ ? "," : "") + std::to_string(cpu);
-    }
+    const std::string onFour = onFourProcessors();
     struct Band {
         std::string plugin;
         int fromMb, toMb;
@@ -697,12 +706,12 @@ TEST_F(Qhost, ShortOfMemoryAViewerDrawsOrSaysSoButNeverEndsTheHost) {
                           {"Q_Ramp", 590, 630},
                           {"Q_Jumble", 428, 446, "GALLIUM_DRIVER=llvmpipe"}};
     for (const auto& [plugin, fromMb, toMb, environment] : bands) {
-        ASSERT_EQ(qhost("panel " + plugin + " -o whole.png", "taskset -c " + processors + " "), 0) << output;
+        ASSERT_EQ(qhost("panel " + plugin + " -o whole.png", onFour), 0) << output;
         const Picture whole = loadPicture(folder / "whole.png");
         for (int capMb = fromMb; capMb <= toMb; capMb += 2) {
             const int exitCode =
                 qhost("panel " + plugin + " -o out.png >/dev/null",
-                      "ulimit -v " + std::to_string(capMb * 1024) + " && " + environment + " taskset -c " + processors);
+                      "ulimit -v " + std::to_string(capMb * 1024) + " && " + environment + " " + onFour);
             if (exitCode == 0) {
                 EXPECT_TRUE(samePicture(loadPicture(folder / "out.png"), whole))
                     << plugin << " at " << capMb << " MB " << environment;
