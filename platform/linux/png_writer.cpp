@@ -290,6 +290,8 @@ void help(void* helper) noexcept {
 }  // namespace
 
 std::optional<std::error_code> encodePng(const Frame& frame, std::FILE* stream) {
+    // PNG has no empty picture.
+    if (frame.width < 1 || frame.height < 1) return std::error_code(EINVAL, std::generic_category());
     Encoding encoding(frame, stream, processorCount());
     encoding.writeHeader();
     {

@@ -385,6 +385,13 @@ TEST_F(PictureFiles, WrittenPngsReadBackPixelForPixelAndTheSameOnAnyNumberOfProc
     }
 }
 
+TEST_F(PictureFiles, APictureWithNoPixelsIsNoPngAndLeavesNoFile) {
+    for (const Size size : {Size{0, 5}, Size{5, 0}}) {
+        EXPECT_NE(savePicture(Picture(size), folder / "empty.png", PictureFormat::Png), std::error_code());
+        EXPECT_FALSE(fs::exists(folder / "empty.png")) << size.width;
+    }
+}
+
 // A sanitizer reserves more address space than any cap would leave.
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 /// The address space that this process has mapped, from the system's account of it.
