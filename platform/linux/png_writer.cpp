@@ -39,7 +39,8 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::size_t bandBytes = std::size_t(1) << 18;
 /// Bands compressed ahead of the one being written, for each processor, so that one slow band stalls no other.
 constexpr int bandsInFlightPerThread = 2;
-/// Each thread takes about 1.2 MB; beyond this many, the one thread that writes the file is most of the time.
+/// Each thread takes about 1.2 MB with its bands in flight; past this many, the time of the one thread at a time that
+/// writes the file would bound what more threads could gain.
 constexpr int mostThreads = 16;
 constexpr int rgbaBytes = 4;
 /// The first bytes of a band, by which its coding is chosen.
