@@ -1,11 +1,14 @@
 // Reading PNG and JPEG pictures with codecs made for files from anywhere: libpng and libjpeg-turbo on Linux, the
 // Windows Imaging Component on Windows. Each checks what it reads (checksums, tables, the end of the data) and takes
-// nothing that it cannot vouch for. Only the stand-in host links it; a plug-in never reads a file.
+// nothing that it cannot vouch for. Writing PNG with zlib, where the system has it. Only the stand-in host links it;
+// a plug-in never reads a file.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <system_error>
 
 #include "platform/host_api.h"
 
@@ -39,5 +42,11 @@ struct Decoded {
 /// no colour profile applied), grey and palette files expanded, a missing alpha taken as opaque. Reads rows straight
 /// into the picture, with no whole copy beside it. Throws only what `sink.begin` throws.
 Decoded decodePicture(std::FILE* stream, CodedFormat format, PictureSink& sink);
+
+/// Writes `frame`, of at least 1 x 1, into `stream` as a PNG of straight RGBA, 8 bits a sample, on several processors,
+/// band by band as each is compressed. Returns the error of the first write that failed, or none; nothing where this
+/// system leaves PNG to the caller's own writer, having written nothing. Throws `std::bad_alloc` when memory runs
+/// short, before the first byte.
+std::optional<std::error_code> encodePng(const Frame& frame, std::FILE* stream);
 
 }  // namespace qv::platform

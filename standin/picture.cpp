@@ -11,6 +11,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/picture_codecs.h"
 #include "standin/codec_memory.h"
 #include "standin/errors.h"
 
@@ -51,8 +52,8 @@ PictureFormat formatOf(const std::filesystem::path& file) {
 
 namespace {
 
-/// Hands the file's bytes to `write` as the encoder makes them. The PNG encoder hands over the whole file once it is
-/// made, so a lack of memory comes before the first byte.
+/// Hands the file's bytes to `write` as the encoder makes them: stb's, for BMP, and for PNG where the system has no
+/// writer. Its PNG encoder hands over the whole file once it is made, so a lack of memory comes before the first byte.
 bool encodePicture(const Picture& picture, PictureFormat format, stbi_write_func* write, void* context) {
     const auto [width, height] = picture.size();
     std::vector<stbi_uc> rgba(std::size_t(width) * height * rgbaBytes);
@@ -90,8 +91,13 @@ std::error_code writePicture(const Picture& picture, std::FILE* stream, PictureF
         if (!into.error && std::fwrite(data, 1, std::size_t(size), into.stream) != std::size_t(size))
             into.error = lastError();
     };
-    const bool encoded = encodePicture(picture, format, write, &output);
-    if (!output.error && !encoded) output.error = EIO;
+    const std::optional<std::error_code> written =
+        format == PictureFormat::Png ? platform::encodePng(picture.frame(), output.stream) : std::nullopt;
+    if (written) {
+        output.error = written->value();
+    } else if (!encodePicture(picture, format, write, &output) && !output.error) {
+        output.error = EIO;
+    }
     // Most of what fails to reach the disk shows only here, when the last of it is written out.
     errno = 0;
     if (std::fclose(std::exchange(output.stream, nullptr)) != 0 && !output.error) output.error = lastError();

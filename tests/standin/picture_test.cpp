@@ -1,5 +1,6 @@
 #include "standin/picture.h"
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <random>
@@ -322,6 +324,74 @@ TEST_F(PictureFiles, APictureOfMoreThanTheReaderTakesIsSaidToBeSo) {
     EXPECT_TRUE(refusal(wider).ends_with("' must be 1 to 30000 pixels a side")) << refusal(wider);
 }
 
+// ---- Writing
+
+/// The bytes of the PNG file that `picture` is written to.
+std::string pngOf(const Picture& picture, const fs::path& file) {
+    EXPECT_EQ(savePicture(picture, file, PictureFormat::Png), std::error_code());
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+/// The pixels of a PNG file by the reader hidden in this file, in host order.
+std::optional<Picture> referenceRead(const std::string& png) {
+    int width = 0, height = 0, channels = 0;
+    const std::unique_ptr<stbi_uc, void (*)(void*)> rgba(
+        stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png.data()), int(png.size()), &width, &height, &channels,
+                              4),
+        stbi_image_free);
+    if (!rgba) return std::nullopt;
+    return pictureOf({width, height}, [&](int x, int y) {
+        const stbi_uc* p = rgba.get() + (std::size_t(y) * width + x) * 4;
+        return argb(p[3], p[0], p[1], p[2]);
+    });
+}
+
+// Every channel, alpha too, at sizes about the writer's bands, which it cuts by the bytes of a row: noise, which the
+// writer codes as runs and literals, shapes, which it codes by matches, and a picture with both. Bands are compressed
+// on every processor at once, or on one, and the file is the same.
+TEST_F(PictureFiles, WrittenPngsReadBackPixelForPixelAndTheSameOnAnyNumberOfProcessors) {
+    const auto shapes = [](Size size) {
+        return pictureOf(size, [](int x, int y) { return argb(x * y / 7, (x / 9) * 40, (y / 5) * 30, x ^ y); });
+    };
+    const Picture noiseAbove = pictureOf({300, 437}, [noise = noisePicture({300, 437})](int x, int y) {
+        return y < 200 ? noise.at(x, y) : argb(255, x, y / 2, 90);
+    });
+    const Picture pictures[] = {noisePicture({1, 1}), noisePicture({5, 3}),
+                                // Taller than a band, ending in a band of one row.
+                                noisePicture({300, 437}), shapes({300, 437}), noiseAbove,
+                                // The widest, whose bands are of two rows.
+                                noisePicture({Picture::largestSide, 5}), shapes({Picture::largestSide, 5})};
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    for (const Picture& picture : pictures) {
+        const std::string written = pngOf(picture, folder / "written.png");
+        EXPECT_TRUE(samePicture(loadPicture(folder / "written.png"), picture)) << picture.width();
+        const std::optional<Picture> reference = referenceRead(written);
+        ASSERT_TRUE(reference) << picture.width();
+        EXPECT_TRUE(samePicture(*reference, picture)) << picture.width();
+        ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+        const std::string onOne = pngOf(picture, folder / "written.png");
+        ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+        EXPECT_TRUE(onOne == written) << picture.width();
+    }
+}
+
+TEST_F(PictureFiles, APictureWithNoPixelsIsNoPngAndLeavesNoFile) {
+    for (const Size size : {Size{0, 5}, Size{5, 0}}) {
+        EXPECT_NE(savePicture(Picture(size), folder / "empty.png", PictureFormat::Png), std::error_code());
+        EXPECT_FALSE(fs::exists(folder / "empty.png")) << size.width;
+    }
+}
+
 // A sanitizer reserves more address space than any cap would leave.
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 /// The address space that this process has mapped, from the system's account of it.
@@ -365,6 +435,26 @@ TEST_F(PictureFiles, ReadingTakesLittleMoreMemoryThanThePicture) {
     }
     setrlimit(RLIMIT_AS, &before);
     EXPECT_EQ(read, (Size{side, side}));
+}
+
+// The frame is neither copied nor its file held whole: written band by band, the writing takes a few MB, where a copy
+// of the frame would not fit.
+TEST_F(PictureFiles, WritingTakesLittleMoreMemoryThanThePicture) {
+    // 64 MB in RGBA.
+    constexpr int side = 4096;
+    const Picture picture = pictureOf({side, side}, [](int x, int y) { return argb(x >> 4, y >> 4, x ^ y, 40); });
+    rlimit before{};
+    getrlimit(RLIMIT_AS, &before);
+    const rlimit capped{mappedBytes() + (48 << 20), before.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &capped), 0);
+    std::optional<std::error_code> written;
+    try {
+        written = savePicture(picture, folder / "written.png", PictureFormat::Png);
+    } catch (const std::bad_alloc&) {
+    }
+    setrlimit(RLIMIT_AS, &before);
+    ASSERT_EQ(written, std::error_code());
+    EXPECT_TRUE(samePicture(loadPicture(folder / "written.png"), picture));
 }
 #endif
 
