@@ -1,7 +1,5 @@
 // Reading a picture file: the same answers on every system, whichever codec decodes it. PNG and JPEG go to the
-// system's codecs, BMP to the one the host carries.
-#include <stb/stb_image.h>
-
+// system's codecs, BMP to the host's own reader.
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -14,7 +12,7 @@
 #include <utility>
 
 #include "platform/picture_codecs.h"
-#include "standin/codec_memory.h"
+#include "standin/bmp_reader.h"
 #include "standin/errors.h"
 #include "standin/picture.h"
 
@@ -25,7 +23,7 @@ namespace {
 constexpr int largestReadSide = 16384;
 constexpr std::uint64_t largestReadPixels = std::uint64_t(largestReadSide) * largestReadSide;
 
-enum class Kind { Png, Jpeg, Bmp };
+enum class Kind { Png, Jpeg, Bmp, RunLengthBmp };
 
 using File = std::unique_ptr<std::FILE, decltype(&std::fclose)>;
 
@@ -85,13 +83,18 @@ std::optional<Kind> kindOf(std::FILE* stream) {
 /// for its DC term (arithmetic coding, which can spend less, is not read). A component may be sampled as little as
 /// 1 in 4 across and down, so the first has at least ceil(width / 32) x ceil(height / 32) blocks, a bit each.
 ///
-/// A BMP of the kinds read keeps its pixels unpacked, a bit each at the least.
+/// An uncompressed BMP keeps its pixels unpacked, a bit each at the least.
+///
+/// An RLE bitmap may end at its first code, every pixel left the first colour of its palette, so its bytes bound
+/// nothing but the largest picture that the reader takes. Its codes are followed to their end before the picture is
+/// made, so a damaged one is refused before it costs memory, and a sound one costs its picture.
 bool couldHold(Kind kind, std::uintmax_t bytes, Size size) {
     const std::uint64_t width = size.width, height = size.height;
     switch (kind) {
         case Kind::Png: return width * height / (8 * 1032) <= bytes;
         case Kind::Jpeg: return (width + 31) / 32 * ((height + 31) / 32) / 8 <= bytes;
         case Kind::Bmp: return width * height / 8 <= bytes;
+        case Kind::RunLengthBmp: return true;
     }
     return false;
 }
@@ -129,52 +132,17 @@ private:
     Picture picture_;
 };
 
-/// Hands a BMP to the reader, and stops the reader where the file ends. It would take the bytes that are missing as
-/// zeros, and give the rows that a cut file lacks black. An exception leaves the reader's blocks to `CodecMemory`.
-struct BmpReading {
-    std::FILE* stream;
-    const std::filesystem::path& file;
-
-    static const stbi_io_callbacks callbacks;
-};
-
-const stbi_io_callbacks BmpReading::callbacks{
-    .read =
-        [](void* user, char* data, int size) {
-            const BmpReading& reading = *static_cast<const BmpReading*>(user);
-            const std::size_t got = std::fread(data, 1, std::size_t(size), reading.stream);
-            if (got == 0) throw damaged(reading.file, "it is cut short");
-            return int(got);
-        },
-    // A skip past the end is caught by the read after it. Only the skip over the last row's padding has none, and
-    // that holds no pixel.
-    .skip = [](void* user, int bytes) { std::fseek(static_cast<const BmpReading*>(user)->stream, bytes, SEEK_CUR); },
-    .eof = [](void* user) { return std::feof(static_cast<const BmpReading*>(user)->stream); }};
-
-/// The size is read first, so that one the file could not hold is refused before the reader takes memory for it.
-Picture readBmp(const std::filesystem::path& file, std::FILE* stream, PictureMaker& maker) {
-    BmpReading reading{stream, file};
-    const CodecMemory memory;
-    Size size{};
+/// The headers are read first, so that the size is judged, for what the file's coding could hold, before the picture
+/// is made.
+Picture readBmp(const std::filesystem::path& file, std::FILE* stream, std::uintmax_t bytes) try {
     std::rewind(stream);
-    if (!stbi_info_from_callbacks(&BmpReading::callbacks, &reading, &size.width, &size.height, nullptr))
-        throw cannotRead(file, "it is damaged, or not a PNG, BMP or JPEG picture");
-    const platform::PictureRows rows = maker.begin(size.width, size.height);
-
-    std::rewind(stream);
-    constexpr int rgbaBytes = 4;
-    Size read{};
-    const std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> rgba(
-        stbi_load_from_callbacks(&BmpReading::callbacks, &reading, &read.width, &read.height, nullptr, rgbaBytes),
-        stbi_image_free);
-    if (!rgba && memory.refusedAny()) throw OutOfMemory("reading '" + file.string() + "'");
-    if (!rgba || read != size) throw cannotRead(file, "it is damaged, or not a PNG, BMP or JPEG picture");
-    const stbi_uc* in = rgba.get();
-    for (int y = 0; y < size.height; ++y) {
-        HostColour* out = rows.first + y * rows.pitch;
-        for (int x = 0; x < size.width; ++x, in += rgbaBytes) out[x] = {in[3], in[0], in[1], in[2]};
-    }
+    const BmpHeader header = readBmpHeader(stream);
+    PictureMaker maker(file, header.coding == BmpHeader::Coding::Plain ? Kind::Bmp : Kind::RunLengthBmp, bytes);
+    readBmpPixels(stream, header, maker);
     return maker.take();
+} catch (const BmpRefused& refused) {
+    if (refused.damaged) throw damaged(file, refused.what());
+    throw cannotRead(file, refused.what());
 }
 
 }  // namespace
@@ -183,8 +151,8 @@ Picture loadPicture(const std::filesystem::path& file) {
     const auto [stream, bytes] = openPicture(file);
     const std::optional<Kind> kind = kindOf(stream.get());
     if (!kind) throw cannotRead(file, "it is damaged, or not a PNG, BMP or JPEG picture");
+    if (kind == Kind::Bmp) return readBmp(file, stream.get(), bytes);
     PictureMaker maker(file, *kind, bytes);
-    if (kind == Kind::Bmp) return readBmp(file, stream.get(), maker);
 
     using platform::Decoded;
     const Decoded decoded = platform::decodePicture(

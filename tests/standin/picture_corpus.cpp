@@ -3,6 +3,8 @@
 // process and tells how each ended. Run under valgrind, a read of memory that nothing wrote fails it.
 #include <stb/stb_image_write.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -11,6 +13,7 @@
 
 #include "standin/errors.h"
 #include "standin/picture.h"
+#include "tests/support/bmp_files.h"
 #include "tests/support/pictures.h"
 
 namespace {
@@ -19,6 +22,45 @@ using namespace qv;
 namespace fs = std::filesystem;
 
 constexpr int mutantsOfEach = 50;
+
+/// A BMP of every depth and header size, with its pixels right after its palette or further on, bottom-up and top-down,
+/// in RLE, and one whose pixels start inside its palette.
+std::vector<std::string> bmpFiles() {
+    using test::BmpLayout;
+    using Masks = std::array<std::uint32_t, 4>;
+    const BmpLayout layouts[] = {
+        {.infoSize = 12, .depth = 1},
+        {.infoSize = 40, .depth = 4, .colours = 5, .gap = 6},
+        {.infoSize = 56, .depth = 4},
+        {.infoSize = 64, .depth = 8, .topDown = true},
+        {.infoSize = 52, .depth = 16},
+        {.infoSize = 40, .depth = 16, .compression = 3, .masks = Masks{0xF800, 0x7E0, 0x1F, 0}},
+        {.infoSize = 108, .depth = 24, .gap = 2, .topDown = true},
+        {.infoSize = 40, .depth = 32},
+        {.infoSize = 124, .depth = 32, .compression = 3, .masks = Masks{0xFF0000, 0xFF00, 0xFF, 0xFF000000}}};
+    std::vector<std::string> files;
+    for (const BmpLayout& layout : layouts) {
+        std::vector<std::uint32_t> samples;
+        for (int y = 0; y < layout.height; ++y) {
+            for (int x = 0; x < layout.width; ++x) {
+                const auto value = std::uint32_t(x * 0x1F3D5B79u + y * 0x9E3779B9u);
+                samples.push_back(layout.depth <= 8 ? value % std::uint32_t(layout.paletteSize())
+                                                    : value >> (32 - layout.depth));
+            }
+        }
+        files.push_back(layout.file(samples));
+    }
+    // Runs, pixels as they are, a move, the ends of a line and of the bitmap.
+    using namespace std::string_literals;
+    files.push_back(BmpLayout{.depth = 8, .compression = 1}.file(
+        "\x05\x03\0\x04\x01\x02\x03\x04\x08\xF0\0\0\0\x02\x03\x02\x04\x07\0\0\x0D\x09\0\x01"s));
+    files.push_back(BmpLayout{.infoSize = 108, .depth = 4, .compression = 2}.file(
+        "\x05\x3C\0\x05\x12\x34\x50\0\x03\x77\0\0\0\x02\x01\x03\x09\xAB\0\x01"s));
+    std::string inside = BmpLayout{.depth = 4}.file(std::vector<std::uint32_t>(13 * 7, 9));
+    inside[10] = char(14 + 40 + 20);
+    files.push_back(inside);
+    return files;
+}
 
 std::vector<std::string> soundFiles() {
     const standin::Picture picture = test::pictureOf(
@@ -44,8 +86,11 @@ std::vector<std::string> soundFiles() {
                                  test::pngChunk("tRNS", std::string("\0\x0c", 2)) +
                                  test::pngChunk("IDAT", test::zlibStored(rows)) + test::pngChunk("IEND", "");
     const std::string jpeg = test::encoded(picture, test::Format::Jpeg);
-    return {test::encoded(picture, test::Format::Png), handMade, test::encoded(picture, test::Format::Bmp), jpeg, grey,
-            test::jpegOfUndefinedHuffmanTables(jpeg)};
+    std::vector<std::string> files{
+        test::encoded(picture, test::Format::Png), handMade, test::encoded(picture, test::Format::Bmp), jpeg, grey,
+        test::jpegOfUndefinedHuffmanTables(jpeg)};
+    for (std::string& bmp : bmpFiles()) files.push_back(std::move(bmp));
+    return files;
 }
 
 /// The raw output of the generator, which the standard fixes, unlike its distributions.
@@ -77,11 +122,20 @@ int make(const fs::path& folder) {
     return 0;
 }
 
+/// The pixels of every picture read go into one sum, which is printed, so that a pixel made of memory that nothing
+/// wrote fails the checker too.
 int read(const fs::path& folder) {
     int taken = 0, refused = 0, outOfMemory = 0;
+    std::uint32_t sum = 0;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         try {
-            (void)standin::loadPicture(entry.path());
+            const standin::Picture picture = standin::loadPicture(entry.path());
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    const HostColour c = picture.at(x, y);
+                    sum = sum * 31 + (std::uint32_t(c.alpha) << 24 | c.red << 16 | c.green << 8 | c.blue);
+                }
+            }
             ++taken;
         } catch (const standin::BadInput&) {
             ++refused;
@@ -89,7 +143,8 @@ int read(const fs::path& folder) {
             ++outOfMemory;
         }
     }
-    std::printf("%d files read, %d refused, %d out of memory\n", taken, refused, outOfMemory);
+    std::printf("%d files read, %d refused, %d out of memory; their pixels sum to %08X\n", taken, refused, outOfMemory,
+                sum);
     return 0;
 }
 

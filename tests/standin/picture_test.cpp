@@ -20,6 +20,7 @@
 #include <span>
 
 #include "standin/errors.h"
+#include "tests/support/bmp_files.h"
 #include "tests/support/pictures.h"
 
 namespace qv::test {
@@ -36,6 +37,14 @@ protected:
     fs::path write(const std::string& bytes) const {
         std::ofstream(folder / "picture", std::ios::binary) << bytes;
         return folder / "picture";
+    }
+    /// Whether a file of these bytes shows `expected`; a refusal says why not.
+    testing::AssertionResult shows(const std::string& bytes, const Picture& expected) const {
+        try {
+            return samePicture(loadPicture(write(bytes)), expected);
+        } catch (const BadInput& error) {
+            return testing::AssertionFailure() << error.what();
+        }
     }
     /// What the reader says of a file with these bytes; empty when it takes it.
     std::string refusal(const std::string& bytes) const {
@@ -184,6 +193,102 @@ TEST_F(PictureFiles, SoundPngsOfEveryKindShowWhatTheirSamplesSay) {
     }
 }
 
+// ---- Sound BMP of every kind
+
+std::string nameOf(const BmpLayout& layout) {
+    std::string name = std::to_string(layout.depth) + " bits, header of " + std::to_string(layout.infoSize);
+    if (layout.compression == 3) name += ", masks";
+    for (const std::uint32_t mask : layout.masks) name += mask ? " " + std::to_string(mask) : "";
+    if (layout.colours) name += ", " + std::to_string(layout.colours) + " colours";
+    if (layout.gap) name += ", " + std::to_string(layout.gap) + " bytes before the pixels";
+    return name + (layout.topDown ? ", top down" : "");
+}
+
+TEST_F(PictureFiles, SoundBmpsOfEveryKindShowWhatTheirSamplesSay) {
+    std::vector<BmpLayout> layouts;
+    for (const int infoSize : {12, 40, 52, 56, 64, 108, 124}) {
+        for (const bool topDown : {false, true}) {
+            if (topDown && infoSize == 12) continue;
+            for (const int gap : {0, 6}) {
+                for (const int depth : {1, 4, 8, 16, 24, 32}) {
+                    layouts.push_back({.infoSize = infoSize, .depth = depth, .gap = gap, .topDown = topDown});
+                    // Palettes shorter than the depth indexes; OS/2's first header has no count for one.
+                    if (depth <= 8 && infoSize != 12)
+                        layouts.push_back({.infoSize = infoSize,
+                                           .depth = depth,
+                                           .colours = depth == 1 ? 1 : 3,
+                                           .gap = gap,
+                                           .topDown = topDown});
+                }
+                using Masks = std::array<std::uint32_t, 4>;
+                for (const auto& [depth, masks] : {std::pair{16, Masks{0xF800, 0x7E0, 0x1F, 0}},
+                                                   {16, Masks{0x7C00, 0x3E0, 0x1F, 0}},
+                                                   {16, Masks{0xF00, 0xF0, 0xF, 0xF000}},
+                                                   {32, Masks{0xFF0000, 0xFF00, 0xFF, 0}},
+                                                   {32, Masks{0xFF0000, 0xFF00, 0xFF, 0xFF000000}},
+                                                   {32, Masks{0xFF, 0xFF00, 0xFF0000, 0xFF000000}},
+                                                   {32, Masks{0x3F, 0x3F00, 0x3F0000, 0xC0000000}}}) {
+                    // Masks come after a header of 40 bytes or in one of 52 and more, alpha from 56; OS/2's has none.
+                    if (infoSize == 12 || infoSize == 64 || (masks[3] && infoSize < 56)) continue;
+                    layouts.push_back({.infoSize = infoSize,
+                                       .depth = depth,
+                                       .compression = 3,
+                                       .masks = masks,
+                                       .gap = gap,
+                                       .topDown = topDown});
+                }
+            }
+        }
+    }
+    std::mt19937 random(26);
+    for (const BmpLayout& layout : layouts) {
+        std::vector<std::uint32_t> samples(std::size_t(layout.width * layout.height));
+        // Of 32 bits, the spare byte too, which a plain file's reader passes over.
+        const std::uint64_t values = layout.depth <= 8 ? layout.paletteSize() : std::uint64_t(1) << layout.depth;
+        for (std::uint32_t& sample : samples) sample = std::uint32_t(random() % values);
+        EXPECT_TRUE(shows(layout.file(samples), layout.picture(samples))) << nameOf(layout);
+    }
+
+    // An alpha mask is read as it is, though every pixel be clear.
+    const BmpLayout clear{
+        .infoSize = 108, .depth = 32, .compression = 3, .masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000}};
+    const std::vector<std::uint32_t> samples(std::size_t(clear.width * clear.height), 0x00C08040);
+    EXPECT_TRUE(shows(clear.file(samples), Picture({13, 7}, argb(0, 0xC0, 0x80, 0x40))));
+}
+
+/// Codes of a bitmap of RLE8 or RLE4, 6 x 4, and what they show, worked by hand. Index 0 is the palette's first entry,
+/// which is also what the codes pass over.
+TEST_F(PictureFiles, RunLengthBmpsShowWhatTheirCodesSay) {
+    const auto rle = [](int depth, const std::string& codes) {
+        const BmpLayout layout{
+            .depth = depth, .compression = std::uint32_t(depth == 8 ? 1 : 2), .width = 6, .height = 4};
+        return layout.file(codes);
+    };
+    const auto rows = [](const std::array<std::array<int, 6>, 4>& indices) {
+        return pictureOf({6, 4},
+                         [&](int x, int y) { return BmpLayout::entry(indices[std::size_t(y)][std::size_t(x)]); });
+    };
+    using namespace std::string_literals;
+    const struct {
+        const char* name;
+        std::string file;
+        Picture picture;
+    } cases[] = {
+        // From the bottom row: a run of two 1s, three as they are (padded to an even count), a run of one 2, the end
+        // of the line; a run of three 3s and the end of its line; a move 2 right and 1 up, a run of two 2s, the end.
+        {"RLE8", rle(8, "\x02\x01\0\x03\x02\x03\x01\0\x01\x02\0\0\x03\x03\0\0\0\x02\x02\x01\x02\x02\0\x01"s),
+         rows({{{0, 0, 2, 2, 0, 0}, {0, 0, 0, 0, 0, 0}, {3, 3, 3, 0, 0, 0}, {1, 1, 2, 3, 1, 2}}})},
+        // The same in 4 bits: a run alternates the byte's two indices, and the bytes as they are hold two each.
+        {"RLE4", rle(4, "\x03\x12\0\x03\x31\x20\0\0\x03\x33\0\0\0\x02\x02\x01\x02\xEE\0\x01"s),
+         rows({{{0, 0, 14, 14, 0, 0}, {0, 0, 0, 0, 0, 0}, {3, 3, 3, 0, 0, 0}, {1, 2, 1, 3, 1, 2}}})},
+        // A run past the end of its row is cut there, and a bitmap may end with its last pixel, without a code.
+        {"RLE8 cut at the row", rle(8, "\x09\x04\0\0\x06\x05\0\0\x06\x06\0\0\x03\x07\x03\x08"s),
+         rows({{{7, 7, 7, 8, 8, 8}, {6, 6, 6, 6, 6, 6}, {5, 5, 5, 5, 5, 5}, {4, 4, 4, 4, 4, 4}}})},
+        // The end of the bitmap at once leaves every pixel the first colour.
+        {"RLE4 ended at once", rle(4, "\0\x01"s), rows({})}};
+    for (const auto& [name, file, picture] : cases) EXPECT_TRUE(shows(file, picture)) << name;
+}
+
 TEST_F(PictureFiles, WholeFilesReadAsTheyWereWritten) {
     ASSERT_EQ(png.substr(37, 4), "IDAT");
     const std::string bmp = encoded(opaque, Format::Bmp);
@@ -247,6 +352,11 @@ std::string bmpOfSize(std::string bmp, int width, int height, std::size_t bytes)
     return bmp;
 }
 
+/// `bytes` little-endian bytes of `value` at `at`.
+std::string withField(std::string file, std::size_t at, std::uint32_t value, int bytes = 4) {
+    return file.replace(at, std::size_t(bytes), littleEndian(value, bytes));
+}
+
 TEST_F(PictureFiles, DamagedFilesAreRefusedAsDamagedByTheCheckThatFindsThem) {
     const std::string header = png.substr(0, 33), end = pngChunk("IEND", "");
     const std::string text = pngChunk("tEXt", std::string("Title\0six by four", 17));
@@ -257,6 +367,10 @@ TEST_F(PictureFiles, DamagedFilesAreRefusedAsDamagedByTheCheckThatFindsThem) {
     badAdler.back() ^= 1;
     const std::size_t crcOfTheImageData = png.size() - 12 - 4;
     const std::string fits = ": it claims more pixels than its bytes could hold";
+    using namespace std::string_literals;
+    const BmpLayout fourBits{.depth = 4}, threeColours{.depth = 4, .colours = 3}, plain{};
+    const std::vector<std::uint32_t> fives(91, 5);
+    const std::string bmp24 = plain.file(fives), runs = "\x05\x01\0\0"s;
     const struct {
         std::string check, file, cause;
     } cases[] = {
@@ -285,6 +399,22 @@ TEST_F(PictureFiles, DamagedFilesAreRefusedAsDamagedByTheCheckThatFindsThem) {
         {"the end of the BMP file", bmp.substr(0, 54), ": it is cut short"},
         {"the end of the BMP file", bmp.substr(0, 54 + (bmp.size() - 54) / 2), ": it is cut short"},
         {"the end of the BMP file", bmp.substr(0, bmp.size() - 3), ": it is cut short"},
+        {"the end of the BMP file, in the palette", fourBits.file(fives).substr(0, 14 + 40 + 10), ": it is cut short"},
+        {"the end of the BMP file, in RLE8", BmpLayout{.depth = 8, .compression = 1}.file(runs), ": it is cut short"},
+        {"the BMP's header size", withField(bmp24, 14, 41), ": its header is of no size that a BMP header has"},
+        {"the BMP's depth", withField(bmp24, 28, 7, 2), ": its depth is not one that a BMP has"},
+        {"the BMP's compression against its depth", BmpLayout{.depth = 4, .compression = 1}.file(runs),
+         ": its compression does not suit its depth"},
+        {"the BMP's masks", BmpLayout{.depth = 16, .compression = 3, .masks = {0x7C00, 0x3E0, 0x15, 0}}.file(fives),
+         ": its colour masks are not runs of bits"},
+        {"the BMP's pixels against its palette", withField(fourBits.file(fives), 10, 14 + 40 + 15 * 4),
+         ": its pixels start before its palette ends"},
+        {"the BMP's pixels against its header", withField(bmp24, 10, 14 + 36), ": its pixels start inside its header"},
+        {"the BMP's palette against its indices", threeColours.file(fives),
+         ": a pixel names a colour beyond its palette"},
+        {"the BMP's palette against its indices, in RLE4",
+         BmpLayout{.depth = 4, .compression = 2, .colours = 3}.file("\x02\x25\0\x01"s),
+         ": a pixel names a colour beyond its palette"},
         {"a warning of the JPEG codec: the end of the file", jpeg.substr(0, jpeg.size() / 2), ": it is cut short"},
         {"a warning of the JPEG codec: the end of the file", jpeg.substr(0, jpeg.size() - 2), ": it is cut short"},
         {"a warning of the JPEG codec: a scan 60 % short", jpegOfPartOfItsScan(largeJpeg, 0.4), ": it is cut short"},
@@ -309,6 +439,24 @@ TEST_F(PictureFiles, DamagedFilesAreRefusedAsDamagedByTheCheckThatFindsThem) {
             << check << ": " << said;
     }
     EXPECT_EQ(cases[std::size(cases) - 3].file.size(), 143u);
+}
+
+TEST_F(PictureFiles, ACompressedBmpOfAKindThatIsNotReadIsSaidToBeSo) {
+    const std::string pixels(64, '\0');
+    const std::string compressed = "it is a compressed BMP of a kind that is not read";
+    const struct {
+        const char* kind;
+        BmpLayout layout;
+        std::string said;
+    } cases[] = {{"JPEG inside", {.depth = 24, .compression = 4}, compressed},
+                 {"PNG inside", {.depth = 24, .compression = 5}, compressed},
+                 {"OS/2's Huffman 1D", {.infoSize = 64, .depth = 1, .compression = 3}, compressed},
+                 {"OS/2's RLE24", {.infoSize = 64, .depth = 24, .compression = 4}, compressed},
+                 {"masks of 10 bits",
+                  {.depth = 32, .compression = 3, .masks = {0x3FF00000, 0xFFC00, 0x3FF, 0}},
+                  "it is a BMP of more than 8 bits a channel, a kind that is not read"}};
+    for (const auto& [kind, layout, said] : cases)
+        EXPECT_EQ(refusal(layout.file(pixels)), "cannot read '" + (folder / "picture").string() + "': " + said) << kind;
 }
 
 TEST_F(PictureFiles, APictureOfMoreThanTheReaderTakesIsSaidToBeSo) {
@@ -403,6 +551,23 @@ std::size_t mappedBytes() {
     return 0;
 }
 
+/// The size of the picture read from `file` under a cap on the address space of what is mapped, the picture of
+/// `side` x `side` as the host keeps it, its rows padded, and a few MB for the reading; nothing when memory ran short.
+std::optional<Size> sizeReadUnderCap(const fs::path& file, int side) {
+    const std::size_t pictureBytes = std::size_t(side / 16 + 1) * 16 * std::size_t(side) * sizeof(HostColour);
+    rlimit before{};
+    getrlimit(RLIMIT_AS, &before);
+    const rlimit capped{mappedBytes() + pictureBytes + (16 << 20), before.rlim_max};
+    EXPECT_EQ(setrlimit(RLIMIT_AS, &capped), 0);
+    std::optional<Size> read;
+    try {
+        read = loadPicture(file).size();
+    } catch (const OutOfMemory&) {
+    }
+    setrlimit(RLIMIT_AS, &before);
+    return read;
+}
+
 TEST_F(PictureFiles, ReadingTakesLittleMoreMemoryThanThePicture) {
     // Black grey of 8192 x 8192, a quarter of a GB in RGBA, from a file of some 65 KB.
     constexpr int side = 8192;
@@ -419,22 +584,14 @@ TEST_F(PictureFiles, ReadingTakesLittleMoreMemoryThanThePicture) {
     }
     compressed.resize(stream.total_out);
     deflateEnd(&stream);
-    const fs::path file = write(pngSignature + pngChunk("IHDR", std::string("\0\0\x20\0\0\0\x20\0\x08\0\0\0\0", 13)) +
+    const fs::path grey = write(pngSignature + pngChunk("IHDR", std::string("\0\0\x20\0\0\0\x20\0\x08\0\0\0\0", 13)) +
                                 pngChunk("IDAT", compressed) + pngChunk("IEND", ""));
+    EXPECT_EQ(sizeReadUnderCap(grey, side), (Size{side, side}));
 
-    // The picture as the host keeps it, its rows padded, and a few MB for the reading.
-    const std::size_t pictureBytes = std::size_t(side / 16 + 1) * 16 * side * sizeof(HostColour);
-    rlimit before{};
-    getrlimit(RLIMIT_AS, &before);
-    const rlimit capped{mappedBytes() + pictureBytes + (16 << 20), before.rlim_max};
-    ASSERT_EQ(setrlimit(RLIMIT_AS, &capped), 0);
-    std::optional<Size> read;
-    try {
-        read = loadPicture(file).size();
-    } catch (const OutOfMemory&) {
-    }
-    setrlimit(RLIMIT_AS, &before);
-    EXPECT_EQ(read, (Size{side, side}));
+    // Of 1 bit, 8 MB: the reader reads it a row at a time.
+    const BmpLayout bits{.depth = 1, .width = side, .height = side};
+    EXPECT_EQ(sizeReadUnderCap(write(bits.file(std::string(std::size_t(side) * side / 8, '\x5A'))), side),
+              (Size{side, side}));
 }
 
 // The frame is neither copied nor its file held whole: written band by band, the writing takes a few MB, where a copy

@@ -28,6 +28,7 @@
 #include <thread>
 
 #include "standin/param_text.h"
+#include "tests/support/bmp_files.h"
 #include "tests/support/rig.h"
 
 namespace qv::test {
@@ -443,7 +444,12 @@ TEST_F(Qhost, SaysThatADamagedPictureIsDamagedAsInputLayerOrPanelSource) {
              end,
          "it claims more pixels than its bytes could hold"},
         {jpegOfUndefinedHuffmanTables(encoded(noisePicture({40, 30}), Format::Jpeg)),
-         "it uses a table that it never defines"}};
+         "it uses a table that it never defines"},
+        // Of 4 bits, with a palette of 3 colours; then with the whole palette, its pixels starting inside it.
+        {BmpLayout{.depth = 4, .colours = 3}.file(std::vector<std::uint32_t>(91, 9)),
+         "a pixel names a colour beyond its palette"},
+        {BmpLayout{.depth = 4}.file(std::string(28, '\0')).replace(10, 1, 1, char(14 + 40 + 8)),
+         "its pixels start before its palette ends"}};
     for (const auto& [bytes, cause] : cases) {
         std::ofstream(folder / "damaged.png", std::ios::binary) << bytes;
         for (const std::string arguments : {"render Q_Soften -i damaged.png", "panel Q_Soften -i damaged.png",
@@ -453,6 +459,39 @@ TEST_F(Qhost, SaysThatADamagedPictureIsDamagedAsInputLayerOrPanelSource) {
             EXPECT_FALSE(fs::exists(folder / "out.png"));
         }
     }
+}
+
+TEST_F(Qhost, ReadsBmpsTopDownAndRunLengthAndSaysWhichKindsItDoesNotRead) {
+    const Picture picture = frame(0);
+    std::vector<std::uint32_t> samples;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const HostColour c = picture.at(x, y);
+            samples.push_back(std::uint32_t(c.alpha) << 24 | c.red << 16 | c.green << 8 | c.blue);
+        }
+    }
+    const BmpLayout topDown{.infoSize = 124,
+                            .depth = 32,
+                            .compression = 3,
+                            .masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000},
+                            .topDown = true,
+                            .width = 9,
+                            .height = 7};
+    std::ofstream(folder / "top_down.bmp", std::ios::binary) << topDown.file(samples);
+    // A run of seven of the second colour on the bottom row, the end of the line, and the end of the bitmap.
+    using namespace std::string_literals;
+    const BmpLayout runs{.depth = 8, .compression = 1, .colours = 2, .width = 9, .height = 7};
+    std::ofstream(folder / "runs.bmp", std::ios::binary) << runs.file("\x07\x01\0\0\0\x01"s);
+    std::ofstream(folder / "jpeg.bmp", std::ios::binary)
+        << BmpLayout{.depth = 24, .compression = 4}.file(encoded(picture, Format::Jpeg));
+
+    ASSERT_EQ(qhost("render Q_Soften --set 7=Yes --set Radius=0 -i top_down.bmp -o top_down.png"), 0) << output;
+    EXPECT_TRUE(samePicture(loadPicture(folder / "top_down.png"), picture));
+    ASSERT_EQ(qhost("render Q_Soften --set 7=Yes --set Radius=0 -i runs.bmp -o runs.png"), 0) << output;
+    EXPECT_TRUE(samePicture(loadPicture(folder / "runs.png"),
+                            pictureOf({9, 7}, [](int x, int y) { return BmpLayout::entry(y == 6 && x < 7 ? 1 : 0); })));
+    EXPECT_EQ(qhost("render Q_Soften -i jpeg.bmp -o out.png"), 2);
+    EXPECT_EQ(output, "qhost: cannot read 'jpeg.bmp': it is a compressed BMP of a kind that is not read\n");
 }
 
 TEST_F(Qhost, SaysWhenThisUserMayNotReadAPicture) {

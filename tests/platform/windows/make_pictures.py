@@ -6,9 +6,9 @@ every build of qhost must make of it:
   near    read, and each pixel within a level of NAME.rgba's, as two JPEG decoders round
   size    read, at the same size on every build; decoders upsample a JPEG's colour in their own ways, so no pixel is
           compared
-  damaged refused in one line (exit 2)
-The PNGs are written here, with Python's zlib, in every colour type and depth; the JPEGs by cjpeg, and the pixels of
-one by djpeg.
+  damaged refused in one line (exit 2), or as a kind that is not read
+The PNGs are written here, with Python's zlib, in every colour type and depth, and the BMPs in several depths, headers
+and codings; the JPEGs by cjpeg, and the pixels of one by djpeg.
 """
 import struct
 import subprocess
@@ -174,6 +174,85 @@ save("claims.png", b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT"
 pixels = 26 * 1024
 info = struct.pack("<IiiHHIIiiII", 40, 23171, 16384, 1, 24, 0, 0, 2835, 2835, 0, 0)
 save("claims.bmp", b"BM" + struct.pack("<IHHI", 14 + 40 + pixels, 0, 0, 14 + 40) + info + b"\0" * pixels, "damaged")
+
+
+def bmp(depth, rows, size=40, compression=0, masks=(), palette=b"", colours=0, gap=0, top_down=False, offset=None):
+    """A BMP of WIDTH x HEIGHT around `rows`, its pixels in the file's order; masks follow a header of 40 bytes and lie
+    in a longer one."""
+    if size == 12:
+        info = struct.pack("<IHHHH", 12, WIDTH, HEIGHT, 1, depth)
+    else:
+        info = struct.pack("<IiiHHIIiiII", size, WIDTH, -HEIGHT if top_down else HEIGHT, 1, depth, compression, 0,
+                           2835, 2835, colours, 0)
+        if size > 40:
+            info += b"".join(struct.pack("<I", m) for m in masks)
+        info = info.ljust(size, b"\0") + (b"".join(struct.pack("<I", m) for m in masks) if size == 40 else b"")
+    start = 14 + len(info) + len(palette) + gap
+    data = b"".join(rows)
+    return (b"BM" + struct.pack("<IHHI", start + len(data), 0, 0, start if offset is None else offset) + info +
+            palette + b"\0" * gap + data)
+
+
+def bmp_rows(values, depth, top_down=False):
+    """Rows of samples from the top, packed and padded as a BMP packs them, in the file's order."""
+    rows = []
+    for line in values:
+        row = b"".join(v.to_bytes(depth // 8, "little") for v in line) if depth > 8 else packed(line, depth)
+        rows.append(row + b"\0" * (-len(row) % 4))
+    return rows if top_down else rows[::-1]
+
+
+def entries(count):
+    return [((i * 83) % 256, (i * 29 + 7) % 256, (255 - i * 53) % 256) for i in range(count)]
+
+
+def bgr0(colours, spare=b"\0"):
+    return b"".join(bytes((b, g, r)) + spare for r, g, b in colours)
+
+
+def level(value, mask):
+    """A mask's value as 8 bits: its share of the mask's largest, in 256ths, 255 at most."""
+    if not mask:
+        return 255
+    shift = (mask & -mask).bit_length() - 1
+    return min(255, ((value & mask) >> shift) * 256 // (mask >> shift))
+
+
+# BMPs of each depth, header and coding, top-down ones among them: the same pixels on every build.
+pixels = [[sample(x, y, 0, 24) for x in range(WIDTH)] for y in range(HEIGHT)]
+save("top-down.bmp", bmp(24, bmp_rows(pixels, 24, True), top_down=True), "equal",
+     [c for line in pixels for v in line for c in (v >> 16, v >> 8 & 255, v & 255, 255)])
+spare = [[v | (x + 1) << 24 for x, v in enumerate(line)] for line in pixels]
+save("spare-byte.bmp", bmp(32, bmp_rows(spare, 32)), "equal",
+     [c for line in pixels for v in line for c in (v >> 16, v >> 8 & 255, v & 255, 255)])
+for depth, size, masks in ((16, 56, (0xF800, 0x7E0, 0x1F, 0)), (32, 124, (0xFF0000, 0xFF00, 0xFF, 0xFF000000))):
+    values = [[(x * 0x2F1B + y * 0x6D3 + x * y * 0x3F7) * (0x10001 if depth == 32 else 1) % (1 << depth)
+               for x in range(WIDTH)] for y in range(HEIGHT)]
+    save(f"masks{depth}.bmp", bmp(depth, bmp_rows(values, depth, True), size, 3, masks, top_down=True), "equal",
+         [level(v, m) for line in values for v in line for m in (masks[0], masks[1], masks[2], masks[3])])
+indices = [[sample(x, y, 0, 8) % 5 for x in range(WIDTH)] for y in range(HEIGHT)]
+colours = entries(5)
+save("palette4-short.bmp", bmp(4, bmp_rows(indices, 4), palette=bgr0(colours), colours=5, gap=6), "equal",
+     [c for line in indices for i in line for c in colours[i] + (255,)])
+save("os2-palette8.bmp", bmp(8, bmp_rows(indices, 8), 12, palette=bgr0(entries(256), b"")), "equal",
+     [c for line in indices for i in line for c in entries(256)[i] + (255,)])
+# RLE8 and RLE4 from the bottom row: runs, pixels as they are, a move 3 right and 2 up, the ends of a line and of the
+# bitmap; what the codes pass over is the palette's first colour.
+runs = {8: b"\x05\x01\x00\x04\x02\x03\x04\x01\x04\x02\x00\x00\x0d\x03\x00\x00\x00\x02\x03\x02\x06\x04\x00\x01",
+        4: b"\x05\x12\x00\x04\x34\x12\x04\x33\x00\x00\x0d\x41\x00\x00\x00\x02\x03\x02\x06\x24\x00\x01"}
+shown = {8: [[1] * 5 + [2, 3, 4, 1] + [2] * 4, [3] * 13, [0] * 13, [0] * 13, [0] * 3 + [4] * 6 + [0] * 4],
+         4: [[1, 2, 1, 2, 1, 3, 4, 1, 2, 3, 3, 3, 3], [4, 1] * 6 + [4], [0] * 13, [0] * 13,
+             [0] * 3 + [2, 4] * 3 + [0] * 4]}
+for depth in (8, 4):
+    picture = [[0] * WIDTH for _ in range(HEIGHT)]
+    for row, line in enumerate(shown[depth]):
+        picture[HEIGHT - 1 - row] = line
+    save(f"rle{depth}.bmp", bmp(depth, [runs[depth]], compression=1 if depth == 8 else 2, palette=bgr0(entries(5)),
+                                colours=5), "equal", [c for line in picture for i in line for c in entries(5)[i] + (255,)])
+# Damaged BMPs, and one of a kind that is not read.
+save("palette-inside.bmp", bmp(4, bmp_rows(indices, 4), palette=bgr0(entries(16)), offset=14 + 40 + 20), "damaged")
+save("beyond-palette.bmp", bmp(4, bmp_rows(indices, 4), palette=bgr0(entries(3)), colours=3), "damaged")
+save("jpeg-inside.bmp", bmp(24, [b"\xff\xd8\xff\xe0" + b"\0" * 60], compression=4), "damaged")
 
 
 
