@@ -4,6 +4,10 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cstdio>
+// After <cstdio>, which it needs and does not include.
+#include <jpeglib.h>
+
 // A reader of PNG of its own, hidden in this file, to hold the host's reader to.
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -11,6 +15,8 @@
 #include <stb/stb_image.h>
 
 #include <array>
+#include <cmath>
+#include <csetjmp>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -307,6 +313,83 @@ TEST_F(PictureFiles, DamagedFilesAreRefusedAsDamagedByTheCheckThatFindsThem) {
             << check << ": " << said;
     }
     EXPECT_EQ(cases[std::size(cases) - 3].file.size(), 143u);
+}
+
+// ---- JPEG in ink
+
+/// libjpeg's own reading of a JPEG to its end, going on past every warning as the library does by itself: the codes
+/// of the warnings that it gave, in order, and the samples of each pixel in the colours asked for.
+struct LibjpegReading {
+    int width = 0, height = 0, components = 0;
+    std::vector<std::uint8_t> samples;
+    std::vector<int> warnings;
+    bool failed = false;
+};
+
+struct LibjpegErrors {
+    jpeg_error_mgr errors;  // first, so that the library's pointer to it is one to the whole
+    std::jmp_buf jump;
+    LibjpegReading* reading;
+};
+
+/// Holds nothing with a destructor, since an error ends it in a long jump.
+bool decodeWithLibjpeg(jpeg_decompress_struct& jpeg, LibjpegErrors& errors, const std::string& file,
+                       J_COLOR_SPACE colours) {
+    if (setjmp(errors.jump)) return false;
+    jpeg_create_decompress(&jpeg);
+    jpeg_mem_src(&jpeg, reinterpret_cast<const unsigned char*>(file.data()), file.size());
+    jpeg_read_header(&jpeg, TRUE);
+    jpeg.out_color_space = colours;
+    jpeg_start_decompress(&jpeg);
+    LibjpegReading& reading = *errors.reading;
+    reading.width = int(jpeg.output_width);
+    reading.height = int(jpeg.output_height);
+    reading.components = jpeg.output_components;
+    reading.samples.resize(std::size_t(reading.width) * reading.height * reading.components);
+    while (jpeg.output_scanline < jpeg.output_height) {
+        JSAMPROW row = &reading.samples[std::size_t(jpeg.output_scanline) * reading.width * reading.components];
+        jpeg_read_scanlines(&jpeg, &row, 1);
+    }
+    jpeg_finish_decompress(&jpeg);
+    return true;
+}
+
+LibjpegReading readWithLibjpeg(const std::string& file, J_COLOR_SPACE colours = JCS_RGB) {
+    LibjpegReading reading;
+    LibjpegErrors errors{};
+    errors.reading = &reading;
+    jpeg_decompress_struct jpeg{};
+    jpeg.err = jpeg_std_error(&errors.errors);
+    errors.errors.error_exit = [](j_common_ptr j) { std::longjmp(reinterpret_cast<LibjpegErrors*>(j->err)->jump, 1); };
+    errors.errors.emit_message = [](j_common_ptr j, int level) {
+        if (level < 0) reinterpret_cast<LibjpegErrors*>(j->err)->reading->warnings.push_back(j->err->msg_code);
+    };
+    reading.failed = !decodeWithLibjpeg(jpeg, errors, file, colours);
+    jpeg_destroy_decompress(&jpeg);
+    return reading;
+}
+
+// Adobe keeps each ink inverted, as the light that it leaves, so the light of a colour is its sample times black's.
+TEST_F(PictureFiles, InkJpegsShowTheLightThatTheirInksLeave) {
+    using Colours = JpegCoding::Colours;
+    // The samples C, M, Y and K are a picture's red, green, blue and alpha: magenta ink alone, at half black.
+    const Picture magenta({16, 16}, argb(128, 255, 0, 255));
+    EXPECT_TRUE(samePicture(loadPicture(write(libjpegEncoded(magenta, {.colours = Colours::Cmyk}))),
+                            Picture({16, 16}, argb(255, 128, 0, 128)), {.levels = 2}));
+
+    const Picture inks =
+        pictureOf({40, 24}, [](int x, int y) { return argb(255 - 3 * x - 4 * y, 6 * x, 10 * y, (x * y) % 256); });
+    for (const Colours colours : {Colours::Cmyk, Colours::Ycck}) {
+        const std::string file = libjpegEncoded(inks, {.colours = colours});
+        const LibjpegReading ink = readWithLibjpeg(file, JCS_CMYK);
+        ASSERT_TRUE(!ink.failed && ink.warnings.empty() && ink.components == 4);
+        const auto light = [](int level, int black) { return int(std::lround(level * black / 255.0)); };
+        const Picture expected = pictureOf({ink.width, ink.height}, [&](int x, int y) {
+            const std::uint8_t* s = &ink.samples[std::size_t(y * ink.width + x) * 4];
+            return argb(255, light(s[0], s[3]), light(s[1], s[3]), light(s[2], s[3]));
+        });
+        EXPECT_TRUE(samePicture(loadPicture(write(file)), expected)) << (colours == Colours::Cmyk ? "CMYK" : "YCCK");
+    }
 }
 
 TEST_F(PictureFiles, APictureOfMoreThanTheReaderTakesIsSaidToBeSo) {
