@@ -1,6 +1,10 @@
 // JPEG by libjpeg-turbo, with its accurate integer transform and its smooth upsampling of colour, both its defaults.
 // Its errors end in a long jump, so each step that may raise one runs in a function of its own that holds nothing
 // with a destructor, and the sink, which may throw, is called between them.
+//
+// A file may leave out its Huffman tables and code with the ones the standard gives, as motion JPEG does: libjpeg-turbo
+// fills DC and AC tables 0 and 1 in with those, as every reader does. A table in another place, or a quantisation
+// table, that a scan uses and the file never defines is an error of libjpeg's.
 #include <cstdio>
 // After <cstdio>, which it needs and does not include.
 #include <jerror.h>
@@ -8,7 +12,6 @@
 
 #include <algorithm>
 #include <csetjmp>
-#include <cstring>
 
 #include "platform/linux/picture_readers.h"
 
@@ -20,28 +23,9 @@ struct JpegReading {
     std::jmp_buf jump;
     int code = 0;  ///< of the error or warning that ended the reading
     bool warned = false;
-    bool usedAnUndefinedTable = false;
 };
 
 JpegReading& readingOf(j_common_ptr jpeg) { return *reinterpret_cast<JpegReading*>(jpeg->err); }
-
-/// True when the scan being decoded codes with a Huffman table that holds no code: one that the file never defines,
-/// which `defineNoTables` left empty.
-bool scanUsesAnEmptyTable(j_decompress_ptr jpeg) {
-    const auto empty = [](const JHUFF_TBL* table) {
-        return table && std::all_of(table->bits + 1, table->bits + 17, [](UINT8 count) { return count == 0; });
-    };
-    // It shows as a code that no table holds, met while a scan is decoded.
-    if (jpeg->err->msg_code != JWRN_HUFF_BAD_CODE) return false;
-    for (int i = 0; i < std::min(jpeg->comps_in_scan, MAX_COMPS_IN_SCAN); ++i) {
-        const jpeg_component_info* const component = jpeg->cur_comp_info[i];
-        if (!component) continue;
-        // A scan of DC terms has no AC table, and one that refines them codes bits with no table.
-        if (jpeg->Ss == 0 && jpeg->Ah == 0 && empty(jpeg->dc_huff_tbl_ptrs[component->dc_tbl_no & 3])) return true;
-        if (jpeg->Se > 0 && empty(jpeg->ac_huff_tbl_ptrs[component->ac_tbl_no & 3])) return true;
-    }
-    return false;
-}
 
 [[noreturn]] void stop(j_common_ptr jpeg) {
     JpegReading& reading = readingOf(jpeg);
@@ -55,22 +39,7 @@ void stopAtAWarning(j_common_ptr jpeg, int level) {
     if (level >= 0) return;
     JpegReading& reading = readingOf(jpeg);
     reading.warned = true;
-    reading.usedAnUndefinedTable = scanUsesAnEmptyTable(j_decompress_ptr(jpeg));
     stop(jpeg);
-}
-
-/// libjpeg-turbo gives a table that a file never defines the standard contents, as motion JPEG expects; a file from
-/// outside that leaves one out is damaged. An empty table fills each place that the header has left unfilled, so a
-/// scan that codes with it meets no code that it knows; a table defined later, between scans, takes the place over.
-void defineNoTables(j_decompress_ptr jpeg) {
-    for (JHUFF_TBL** tables : {jpeg->dc_huff_tbl_ptrs, jpeg->ac_huff_tbl_ptrs}) {
-        for (int i = 0; i < NUM_HUFF_TBLS; ++i) {
-            if (tables[i]) continue;
-            tables[i] = jpeg_alloc_huff_table(j_common_ptr(jpeg));
-            std::memset(tables[i]->bits, 0, sizeof tables[i]->bits);
-            std::memset(tables[i]->huffval, 0, sizeof tables[i]->huffval);
-        }
-    }
 }
 
 bool readHeader(jpeg_decompress_struct& jpeg, JpegReading& reading, std::FILE* stream) {
@@ -78,7 +47,6 @@ bool readHeader(jpeg_decompress_struct& jpeg, JpegReading& reading, std::FILE* s
     jpeg_create_decompress(&jpeg);
     jpeg_stdio_src(&jpeg, stream);
     jpeg_read_header(&jpeg, TRUE);
-    defineNoTables(&jpeg);
     const bool inInk = jpeg.jpeg_color_space == JCS_CMYK || jpeg.jpeg_color_space == JCS_YCCK;
     jpeg.out_color_space = inInk ? JCS_CMYK : JCS_EXT_ARGB;
     // Four bytes a pixel, all of them, or the rows would not fit the picture's.
@@ -112,12 +80,11 @@ bool readRows(jpeg_decompress_struct& jpeg, JpegReading& reading, PictureRows ro
 
 Decoded outcome(const JpegReading& reading) {
     if (reading.code == JERR_OUT_OF_MEMORY) return {Decoded::Outcome::OutOfMemory, {}};
-    const char* const why =
-        reading.usedAnUndefinedTable || reading.code == JERR_NO_HUFF_TABLE || reading.code == JERR_NO_QUANT_TABLE
-            ? "it uses a table that it never defines"
-        : reading.code == JWRN_JPEG_EOF || reading.code == JWRN_HIT_MARKER ? "it is cut short"
-        : reading.warned                                                   ? "its coded data is corrupt"
-                                                                           : "its markers do not make a JPEG";
+    const char* const why = reading.code == JERR_NO_HUFF_TABLE || reading.code == JERR_NO_QUANT_TABLE
+                                ? "it uses a table that it never defines"
+                            : reading.code == JWRN_JPEG_EOF || reading.code == JWRN_HIT_MARKER ? "it is cut short"
+                            : reading.warned ? "its coded data is corrupt"
+                                             : "its markers do not make a JPEG";
     return {Decoded::Outcome::Damaged, why};
 }
 

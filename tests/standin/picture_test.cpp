@@ -227,17 +227,9 @@ std::string jpegOfAnUndefinedQuantisationTable(std::string jpeg) {
     return jpeg;
 }
 
-std::string jpegWithoutQuantisationTables(std::string jpeg) {
-    for (std::size_t at; (at = jpegSegment(jpeg, '\xDB')) != std::string::npos;)
-        jpeg.erase(at, 2 + (std::uint8_t(jpeg[at + 2]) << 8 | std::uint8_t(jpeg[at + 3])));
-    return jpeg;
-}
-
 /// Only the first `kept` of its coded data, then its end.
 std::string jpegOfPartOfItsScan(const std::string& jpeg, double kept) {
-    const std::size_t scan =
-        jpegSegment(jpeg, '\xDA') + 2 +
-        (std::uint8_t(jpeg[jpegSegment(jpeg, '\xDA') + 2]) << 8 | std::uint8_t(jpeg[jpegSegment(jpeg, '\xDA') + 3]));
+    const std::size_t scan = jpegSegmentEnd(jpeg, jpegSegment(jpeg, '\xDA'));
     return jpeg.substr(0, scan + std::size_t(double(jpeg.size() - 2 - scan) * kept)) + "\xFF\xD9";
 }
 
@@ -299,7 +291,7 @@ TEST_F(PictureFiles, DamagedFilesAreRefusedAsDamagedByTheCheckThatFindsThem) {
         {"the Huffman tables", jpegOfUndefinedHuffmanTables(largeJpeg), ": it uses a table that it never defines"},
         {"the quantisation tables", jpegOfAnUndefinedQuantisationTable(jpeg),
          ": it uses a table that it never defines"},
-        {"the quantisation tables", jpegWithoutQuantisationTables(jpeg), ": it uses a table that it never defines"},
+        {"the quantisation tables", jpegWithout(jpeg, '\xDB'), ": it uses a table that it never defines"},
         {"the size against the file's",
          pngSignature + pngChunk("IHDR", std::string("\0\0\x40\0\0\0\x40\0\x08\0\0\0\0", 13)) +
              pngChunk("IDAT", zlibStored(std::string(75, '\0'))) + end,
@@ -315,7 +307,7 @@ TEST_F(PictureFiles, DamagedFilesAreRefusedAsDamagedByTheCheckThatFindsThem) {
     EXPECT_EQ(cases[std::size(cases) - 3].file.size(), 143u);
 }
 
-// ---- JPEG in ink
+// ---- JPEG: inks, the standard's tables
 
 /// libjpeg's own reading of a JPEG to its end, going on past every warning as the library does by itself: the codes
 /// of the warnings that it gave, in order, and the samples of each pixel in the colours asked for.
@@ -390,6 +382,15 @@ TEST_F(PictureFiles, InkJpegsShowTheLightThatTheirInksLeave) {
         });
         EXPECT_TRUE(samePicture(loadPicture(write(file)), expected)) << (colours == Colours::Cmyk ? "CMYK" : "YCCK");
     }
+}
+
+// libjpeg-turbo fills the tables that a file leaves out with the standard's, as motion JPEG frames expect, and the
+// writer of the test support codes with those very tables; a table in a place that the standard does not fill stays
+// damage (the damaged-file table has it).
+TEST_F(PictureFiles, AJpegThatLeavesOutTheStandardsHuffmanTablesReadsAsWithThem) {
+    const Picture picture = pictureOf({40, 24}, [](int x, int y) { return argb(255, 6 * x, 10 * y, 255 - 5 * x); });
+    const std::string jpeg = encoded(picture, Format::Jpeg);
+    EXPECT_TRUE(samePicture(loadPicture(write(jpegWithout(jpeg, '\xC4'))), loadPicture(write(jpeg))));
 }
 
 TEST_F(PictureFiles, APictureOfMoreThanTheReaderTakesIsSaidToBeSo) {

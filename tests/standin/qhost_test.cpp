@@ -347,6 +347,17 @@ TEST_F(Qhost, SaysThatADamagedPictureIsDamagedAsInputLayerOrPanelSource) {
     }
 }
 
+// Every reader takes a JPEG coded with the standard's Huffman tables that it leaves out, as motion JPEG frames are:
+// the same pixels as the file with its tables.
+TEST_F(Qhost, ReadsAJpegThatLeavesOutTheStandardsTables) {
+    const std::string jpeg = encoded(noisePicture({40, 30}), Format::Jpeg);
+    std::ofstream(folder / "sound.jpg", std::ios::binary) << jpeg;
+    std::ofstream(folder / "without-tables.jpg", std::ios::binary) << jpegWithout(jpeg, '\xC4');
+    ASSERT_EQ(qhost("render Q_Soften -i sound.jpg -o sound.bmp"), 0) << output;
+    ASSERT_EQ(qhost("render Q_Soften -i without-tables.jpg -o out.bmp"), 0) << output;
+    EXPECT_TRUE(samePicture(loadPicture(folder / "out.bmp"), loadPicture(folder / "sound.bmp")));
+}
+
 TEST_F(Qhost, SaysWhenThisUserMayNotReadAPicture) {
     // Root reads anything, so it asks for another user, who must be able to run qhost here.
     const std::string asAnother = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";

@@ -129,14 +129,21 @@ std::string libjpegEncoded(const Picture& picture, const JpegCoding& coding) {
 
 std::size_t jpegSegment(const std::string& jpeg, char marker) { return jpeg.find(std::string{'\xFF', marker}); }
 
+std::size_t jpegSegmentEnd(const std::string& jpeg, std::size_t at) {
+    return at + 2 + (std::uint8_t(jpeg[at + 2]) << 8 | std::uint8_t(jpeg[at + 3]));
+}
+
+std::string jpegWithout(std::string jpeg, char marker) {
+    for (std::size_t at; (at = jpegSegment(jpeg, marker)) != std::string::npos;)
+        jpeg.erase(at, jpegSegmentEnd(jpeg, at) - at);
+    return jpeg;
+}
+
 std::string jpegOfUndefinedHuffmanTables(std::string jpeg) {
-    std::size_t at = jpegSegment(jpeg, '\xC4') + 4;
-    for (int table = 0; table < 4; ++table) {
-        if (table >= 2) jpeg[at] = char(jpeg[at] | 3);
-        int count = 0;
-        for (int length = 1; length <= 16; ++length) count += std::uint8_t(jpeg[at + length]);
-        at += 17 + count;
-    }
+    const std::size_t scan = jpegSegment(jpeg, '\xDA');
+    // After the scan's marker, length and count of components: each component's number and its tables.
+    for (int component = 1; component < std::uint8_t(jpeg[scan + 4]); ++component)
+        jpeg[scan + 5 + 2 * component + 1] = '\x33';
     return jpeg;
 }
 

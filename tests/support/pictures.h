@@ -48,8 +48,12 @@ struct JpegCoding {
 std::string libjpegEncoded(const Picture& picture, const JpegCoding& coding = {});
 /// Where the segment of a JPEG with this marker starts, at its 0xFF.
 std::size_t jpegSegment(const std::string& jpeg, char marker);
-/// The writer's one segment of Huffman tables defines DC 0, AC 0, DC 1 and AC 1; here the last two become tables 3,
-/// so that the scans of colour use two tables that the file never defines.
+/// Where the segment that starts at `at` ends: after its marker and the length that counts itself.
+std::size_t jpegSegmentEnd(const std::string& jpeg, std::size_t at);
+/// Every segment with this marker taken out.
+std::string jpegWithout(std::string jpeg, char marker);
+/// The writer's scan codes colour with DC and AC tables 1; here with tables 3, which the file never defines and the
+/// standard does not give.
 std::string jpegOfUndefinedHuffmanTables(std::string jpeg);
 
 struct Tolerance {
