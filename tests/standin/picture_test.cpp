@@ -8,6 +8,9 @@
 // After <cstdio>, which it needs and does not include.
 #include <jpeglib.h>
 
+// After <jpeglib.h>, whose configuration decides which codes there are.
+#include <jerror.h>
+
 // A reader of PNG of its own, hidden in this file, to hold the host's reader to.
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -307,7 +310,7 @@ TEST_F(PictureFiles, DamagedFilesAreRefusedAsDamagedByTheCheckThatFindsThem) {
     EXPECT_EQ(cases[std::size(cases) - 3].file.size(), 143u);
 }
 
-// ---- JPEG: inks, the standard's tables
+// ---- JPEG: inks, the standard's tables, libjpeg's warnings
 
 /// libjpeg's own reading of a JPEG to its end, going on past every warning as the library does by itself: the codes
 /// of the warnings that it gave, in order, and the samples of each pixel in the colours asked for.
@@ -391,6 +394,85 @@ TEST_F(PictureFiles, AJpegThatLeavesOutTheStandardsHuffmanTablesReadsAsWithThem)
     const Picture picture = pictureOf({40, 24}, [](int x, int y) { return argb(255, 6 * x, 10 * y, 255 - 5 * x); });
     const std::string jpeg = encoded(picture, Format::Jpeg);
     EXPECT_TRUE(samePicture(loadPicture(write(jpegWithout(jpeg, '\xC4'))), loadPicture(write(jpeg))));
+}
+
+/// Where the coded data of the first scan ends: at the first marker that is neither a stuffed 0xFF nor a restart.
+std::size_t endOfFirstScan(const std::string& jpeg) {
+    std::size_t at = jpegSegmentEnd(jpeg, jpegSegment(jpeg, '\xDA'));
+    const auto isMarker = [&](std::size_t i) {
+        const auto next = std::uint8_t(jpeg[i + 1]);
+        return jpeg[i] == '\xFF' && next != 0 && (next < 0xD0 || next > 0xD7);
+    };
+    while (!isMarker(at)) ++at;
+    return at;
+}
+
+// Each kind of warning of the JPEG reader's table of libjpeg's warnings: what it says of the pixels decides. One of a
+// header alone leaves the pixels of the same file without it; one of pixels missing or made up is damage. Each file
+// is first shown to raise its warning, before any other, in libjpeg's own reading.
+TEST_F(PictureFiles, EachWarningOfLibjpegIsDecidedByWhatItSaysOfThePixels) {
+    const Picture large = pictureOf({300, 200}, [](int x, int y) { return argb(255, x, y, x ^ y); });
+    const std::string jpeg = encoded(large, Format::Jpeg);
+    const std::size_t scanHeader = jpegSegment(jpeg, '\xDA');
+
+    std::string jfif3 = jpeg;
+    jfif3.replace(jpegSegment(jpeg, '\xE0') + 9, 2, "\x03\x01");
+    // In place of the JFIF marker, which would decide the colours before the Adobe one is asked.
+    const auto adobe = [&](char transform) {
+        // Its marker and length, its name, a version, two words of flags and the transform.
+        const std::string marker = std::string("\xFF\xEE\0\x0E", 4) + std::string("Adobe\0\x64\0\0\0\0", 11);
+        return jpegWithout(jpeg, '\xE0').insert(2, marker + transform);
+    };
+    // Ones for longer than any code and the bits that follow it, which no table of codes holds, near the end of the
+    // scan: libjpeg-turbo's fast path, taken while more than a few KB of coded data are at hand, decodes such a code
+    // as 0 without a word.
+    std::string badCode = jpeg;
+    std::size_t bad = badCode.size() - 64;
+    while (badCode[bad - 1] == '\xFF') --bad;
+    for (int i = 0; i < 6; ++i) badCode.replace(bad + 2 * i, 2, std::string("\xFF\0", 2));
+    std::string extraneous = jpeg;
+    extraneous.insert(extraneous.size() - 2, std::string(32, '\x01'));
+    std::string resync = libjpegEncoded(large, {.restartRows = 1});
+    resync[resync.find("\xFF\xD0", jpegSegment(resync, '\xDA')) + 1] = '\xD3';
+    std::string repeated = libjpegEncoded(large, {.progressive = true});
+    const std::size_t firstScan = jpegSegment(repeated, '\xDA');
+    repeated.insert(endOfFirstScan(repeated), repeated.substr(firstScan, endOfFirstScan(repeated) - firstScan));
+    // A sequential scan's first and last coefficient and its bits, after its components' tables, which a writer
+    // leaves 0 at times: a sequential decoder decodes every coefficient whatever they say.
+    std::string notSequential = jpeg;
+    notSequential.replace(scanHeader + 5 + 2 * std::uint8_t(jpeg[scanHeader + 4]), 3, std::string(3, '\0'));
+
+    const struct {
+        J_MESSAGE_CODE warning;
+        const char* kind;
+        std::string file;
+        std::string sameAs;  ///< for a warning of a header alone
+        std::string cause;   ///< for one of damage
+    } cases[] = {{JWRN_JFIF_MAJOR, "a JFIF revision of 3.01", jfif3, jpeg, ""},
+                 {JWRN_ADOBE_XFORM, "an unknown Adobe transform", adobe(7), adobe(1), ""},
+                 {JWRN_NOT_SEQUENTIAL, "a sequential scan's parameters at 0", notSequential, jpeg, ""},
+                 {JWRN_JPEG_EOF, "the file cut in half", jpeg.substr(0, jpeg.size() / 2), "", ": it is cut short"},
+                 {JWRN_HIT_MARKER, "the scan 60 % short", jpegOfPartOfItsScan(jpeg, 0.4), "", ": it is cut short"},
+                 {JWRN_HUFF_BAD_CODE, "a code that no table holds", badCode, "", ": its coded data is corrupt"},
+                 {JWRN_EXTRANEOUS_DATA, "bytes before the end marker", extraneous, "", ": its coded data is corrupt"},
+                 {JWRN_MUST_RESYNC, "a restart marker out of turn", resync, "", ": its coded data is corrupt"},
+                 {JWRN_BOGUS_PROGRESSION, "a progressive scan twice", repeated, "", ": its coded data is corrupt"}};
+    for (const auto& [warning, kind, file, sameAs, cause] : cases) {
+        const LibjpegReading byLibjpeg = readWithLibjpeg(file);
+        ASSERT_TRUE(!byLibjpeg.failed && !byLibjpeg.warnings.empty()) << kind;
+        EXPECT_EQ(byLibjpeg.warnings.front(), warning) << kind;
+        const std::string said = refusal(file);
+        if (cause.empty()) {
+            EXPECT_TRUE(readWithLibjpeg(sameAs).warnings.empty()) << kind;
+            EXPECT_EQ(said, "") << kind;
+            if (said.empty()) {
+                EXPECT_TRUE(samePicture(loadPicture(write(file)), loadPicture(write(sameAs)))) << kind;
+            }
+        } else {
+            EXPECT_TRUE(said.starts_with("cannot read '" + (folder / "picture").string() + "': it is damaged" + cause))
+                << kind << ": " << said;
+        }
+    }
 }
 
 TEST_F(PictureFiles, APictureOfMoreThanTheReaderTakesIsSaidToBeSo) {

@@ -347,15 +347,23 @@ TEST_F(Qhost, SaysThatADamagedPictureIsDamagedAsInputLayerOrPanelSource) {
     }
 }
 
-// Every reader takes a JPEG coded with the standard's Huffman tables that it leaves out, as motion JPEG frames are:
-// the same pixels as the file with its tables.
-TEST_F(Qhost, ReadsAJpegThatLeavesOutTheStandardsTables) {
+// Every reader takes a JPEG coded with the standard's Huffman tables that it leaves out, as motion JPEG frames are,
+// and one whose JFIF header names a later revision: the same pixels as the file with its tables and revision 1.
+TEST_F(Qhost, ReadsAJpegThatLeavesOutTheStandardsTablesOrNamesALaterRevision) {
     const std::string jpeg = encoded(noisePicture({40, 30}), Format::Jpeg);
+    std::string later = jpeg;
+    later.replace(jpegSegment(jpeg, '\xE0') + 9, 2, "\x03\x01");
     std::ofstream(folder / "sound.jpg", std::ios::binary) << jpeg;
-    std::ofstream(folder / "without-tables.jpg", std::ios::binary) << jpegWithout(jpeg, '\xC4');
     ASSERT_EQ(qhost("render Q_Soften -i sound.jpg -o sound.bmp"), 0) << output;
-    ASSERT_EQ(qhost("render Q_Soften -i without-tables.jpg -o out.bmp"), 0) << output;
-    EXPECT_TRUE(samePicture(loadPicture(folder / "out.bmp"), loadPicture(folder / "sound.bmp")));
+    for (const auto& [name, bytes] :
+         {std::pair{"without-tables.jpg", jpegWithout(jpeg, '\xC4')}, {"jfif-3.jpg", later}}) {
+        std::ofstream(folder / name, std::ios::binary) << bytes;
+        fs::remove(folder / "out.bmp");
+        EXPECT_EQ(qhost("render Q_Soften -i " + std::string(name) + " -o out.bmp"), 0) << name << ": " << output;
+        if (fs::exists(folder / "out.bmp")) {
+            EXPECT_TRUE(samePicture(loadPicture(folder / "out.bmp"), loadPicture(folder / "sound.bmp"))) << name;
+        }
+    }
 }
 
 TEST_F(Qhost, SaysWhenThisUserMayNotReadAPicture) {
