@@ -1,47 +1,82 @@
 // JPEG by libjpeg-turbo, with its accurate integer transform and its smooth upsampling of colour, both its defaults.
 // Its errors end in a long jump, so each step that may raise one runs in a function of its own that holds nothing
 // with a destructor, and the sink, which may throw, is called between them.
+//
+// A file may leave out its Huffman tables and code with the ones the standard gives, as motion JPEG does: libjpeg-turbo
+// fills DC and AC tables 0 and 1 in with those, as every reader does. A table in another place, or a quantisation
+// table, that a scan uses and the file never defines is an error of libjpeg's.
 #include <cstdio>
 // After <cstdio>, which it needs and does not include.
-#include <jerror.h>
 #include <jpeglib.h>
+
+// After <jpeglib.h>, whose configuration decides which codes there are.
+#include <jerror.h>
 
 #include <algorithm>
 #include <csetjmp>
-#include <cstring>
+#include <string_view>
 
 #include "platform/linux/picture_readers.h"
 
 namespace qv::platform {
 namespace {
 
+constexpr const char* cutShort = "it is cut short";
+constexpr const char* corrupt = "its coded data is corrupt";
+
+/// One of libjpeg's warnings, after which it goes on decoding, and what it says of the pixels. Where they are missing
+/// or made up (libjpeg puts zeros in place of data that it lacks or cannot decode) the file is damaged, for the reason
+/// given; where the warning speaks of a header on which no pixel hangs, `damage` is null and the file is read.
+struct Warning {
+    J_MESSAGE_CODE code;
+    const char* damage;
+};
+
+constexpr Warning warnings[] = {
+    // Missing: the data ends, or a marker comes, before the last block is decoded.
+    {JWRN_JPEG_EOF, cutShort},
+    {JWRN_HIT_MARKER, cutShort},
+    // Made up: the decoder passes over, or guesses past, what it cannot decode.
+    {JWRN_HUFF_BAD_CODE, corrupt},      // a code that no table holds
+    {JWRN_ARITH_BAD_CODE, corrupt},     // its like in arithmetic coding, which is refused before it is decoded
+    {JWRN_EXTRANEOUS_DATA, corrupt},    // bytes where a marker belongs: coded data past the blocks, a length wrong
+    {JWRN_MUST_RESYNC, corrupt},        // a restart marker out of its turn: intervals lost or repeated
+    {JWRN_BOGUS_PROGRESSION, corrupt},  // coefficients refined before they were begun, or coded twice
+    {JWRN_TOO_MUCH_DATA, corrupt},      // a row asked for past the last, which the reader never asks
+    // Of a header alone.
+    {JWRN_NOT_SEQUENTIAL, nullptr},  // a sequential scan's spectrum and bits not 0 to 63 and 0, as some writers leave
+                                     // them: a sequential decoder decodes all of each block, as such a writer codes it
+    {JWRN_JFIF_MAJOR, nullptr},      // a JFIF revision past 1.x, as 3.01: its fields are read as 1.x's, pixels apart
+    {JWRN_ADOBE_XFORM, nullptr},     // an Adobe colour transform unknown, taken as YCbCr or YCCK, as most files are
+    {JWRN_BOGUS_ICC, nullptr},       // a colour profile out of order, raised only when it is asked for, as it is not
+};
+
+/// Every message of this libjpeg with its name, as the library's header lists them, for the check below.
+struct Message {
+    std::string_view name;
+    J_MESSAGE_CODE code;
+};
+constexpr Message messages[] = {
+#define JMESSAGE(code, string) {#code, code},
+#include <jerror.h>
+};
+
+constexpr bool everyWarningIsDecided() {
+    return std::ranges::all_of(messages, [](const Message& message) {
+        return !message.name.starts_with("JWRN_") ||
+               std::ranges::any_of(warnings, [&](const Warning& warning) { return warning.code == message.code; });
+    });
+}
+static_assert(everyWarningIsDecided(), "a warning of this libjpeg is missing from the table of what each says");
+
 struct JpegReading {
     jpeg_error_mgr errors;  // first, so that the library's pointer to it is one to the whole
     std::jmp_buf jump;
-    int code = 0;  ///< of the error or warning that ended the reading
-    bool warned = false;
-    bool usedAnUndefinedTable = false;
+    int code = 0;                  ///< of the error or warning that ended the reading
+    const char* damage = nullptr;  ///< what the warning that ended it says, if one did
 };
 
 JpegReading& readingOf(j_common_ptr jpeg) { return *reinterpret_cast<JpegReading*>(jpeg->err); }
-
-/// True when the scan being decoded codes with a Huffman table that holds no code: one that the file never defines,
-/// which `defineNoTables` left empty.
-bool scanUsesAnEmptyTable(j_decompress_ptr jpeg) {
-    const auto empty = [](const JHUFF_TBL* table) {
-        return table && std::all_of(table->bits + 1, table->bits + 17, [](UINT8 count) { return count == 0; });
-    };
-    // It shows as a code that no table holds, met while a scan is decoded.
-    if (jpeg->err->msg_code != JWRN_HUFF_BAD_CODE) return false;
-    for (int i = 0; i < std::min(jpeg->comps_in_scan, MAX_COMPS_IN_SCAN); ++i) {
-        const jpeg_component_info* const component = jpeg->cur_comp_info[i];
-        if (!component) continue;
-        // A scan of DC terms has no AC table, and one that refines them codes bits with no table.
-        if (jpeg->Ss == 0 && jpeg->Ah == 0 && empty(jpeg->dc_huff_tbl_ptrs[component->dc_tbl_no & 3])) return true;
-        if (jpeg->Se > 0 && empty(jpeg->ac_huff_tbl_ptrs[component->ac_tbl_no & 3])) return true;
-    }
-    return false;
-}
 
 [[noreturn]] void stop(j_common_ptr jpeg) {
     JpegReading& reading = readingOf(jpeg);
@@ -49,28 +84,17 @@ bool scanUsesAnEmptyTable(j_decompress_ptr jpeg) {
     std::longjmp(reading.jump, 1);
 }
 
-/// libjpeg goes on past what it warns of, with zeros in place of data that is missing or cannot be decoded; here the
-/// file is damaged instead. Its traces (levels 0 and up) are not warnings.
-void stopAtAWarning(j_common_ptr jpeg, int level) {
+/// Ends the reading at a warning of pixels missing or made up, and lets libjpeg go on past one of a header alone. A
+/// warning that the table does not know is taken as damage. Traces (levels 0 and up) are not warnings.
+void stopAtDamage(j_common_ptr jpeg, int level) {
     if (level >= 0) return;
-    JpegReading& reading = readingOf(jpeg);
-    reading.warned = true;
-    reading.usedAnUndefinedTable = scanUsesAnEmptyTable(j_decompress_ptr(jpeg));
+    const int code = jpeg->err->msg_code;
+    const Warning* const known =
+        std::ranges::find_if(warnings, [&](const Warning& warning) { return warning.code == code; });
+    const char* const damage = known == std::end(warnings) ? corrupt : known->damage;
+    if (!damage) return;
+    readingOf(jpeg).damage = damage;
     stop(jpeg);
-}
-
-/// libjpeg-turbo gives a table that a file never defines the standard contents, as motion JPEG expects; a file from
-/// outside that leaves one out is damaged. An empty table fills each place that the header has left unfilled, so a
-/// scan that codes with it meets no code that it knows; a table defined later, between scans, takes the place over.
-void defineNoTables(j_decompress_ptr jpeg) {
-    for (JHUFF_TBL** tables : {jpeg->dc_huff_tbl_ptrs, jpeg->ac_huff_tbl_ptrs}) {
-        for (int i = 0; i < NUM_HUFF_TBLS; ++i) {
-            if (tables[i]) continue;
-            tables[i] = jpeg_alloc_huff_table(j_common_ptr(jpeg));
-            std::memset(tables[i]->bits, 0, sizeof tables[i]->bits);
-            std::memset(tables[i]->huffval, 0, sizeof tables[i]->huffval);
-        }
-    }
 }
 
 bool readHeader(jpeg_decompress_struct& jpeg, JpegReading& reading, std::FILE* stream) {
@@ -78,7 +102,6 @@ bool readHeader(jpeg_decompress_struct& jpeg, JpegReading& reading, std::FILE* s
     jpeg_create_decompress(&jpeg);
     jpeg_stdio_src(&jpeg, stream);
     jpeg_read_header(&jpeg, TRUE);
-    defineNoTables(&jpeg);
     const bool inInk = jpeg.jpeg_color_space == JCS_CMYK || jpeg.jpeg_color_space == JCS_YCCK;
     jpeg.out_color_space = inInk ? JCS_CMYK : JCS_EXT_ARGB;
     // Four bytes a pixel, all of them, or the rows would not fit the picture's.
@@ -112,12 +135,10 @@ bool readRows(jpeg_decompress_struct& jpeg, JpegReading& reading, PictureRows ro
 
 Decoded outcome(const JpegReading& reading) {
     if (reading.code == JERR_OUT_OF_MEMORY) return {Decoded::Outcome::OutOfMemory, {}};
-    const char* const why =
-        reading.usedAnUndefinedTable || reading.code == JERR_NO_HUFF_TABLE || reading.code == JERR_NO_QUANT_TABLE
-            ? "it uses a table that it never defines"
-        : reading.code == JWRN_JPEG_EOF || reading.code == JWRN_HIT_MARKER ? "it is cut short"
-        : reading.warned                                                   ? "its coded data is corrupt"
-                                                                           : "its markers do not make a JPEG";
+    const char* const why = reading.damage ? reading.damage
+                            : reading.code == JERR_NO_HUFF_TABLE || reading.code == JERR_NO_QUANT_TABLE
+                                ? "it uses a table that it never defines"
+                                : "its markers do not make a JPEG";
     return {Decoded::Outcome::Damaged, why};
 }
 
@@ -128,7 +149,7 @@ Decoded decodeJpeg(std::FILE* stream, PictureSink& sink) {
     JpegReading reading{};
     jpeg.err = jpeg_std_error(&reading.errors);
     reading.errors.error_exit = stop;
-    reading.errors.emit_message = stopAtAWarning;
+    reading.errors.emit_message = stopAtDamage;
     struct Destroyed {
         jpeg_decompress_struct& jpeg;
         ~Destroyed() { jpeg_destroy_decompress(&jpeg); }

@@ -86,9 +86,14 @@ std::vector<std::string> soundFiles() {
                                  test::pngChunk("tRNS", std::string("\0\x0c", 2)) +
                                  test::pngChunk("IDAT", test::zlibStored(rows)) + test::pngChunk("IEND", "");
     const std::string jpeg = test::encoded(picture, test::Format::Jpeg);
+    using Colours = test::JpegCoding::Colours;
     std::vector<std::string> files{
         test::encoded(picture, test::Format::Png), handMade, test::encoded(picture, test::Format::Bmp), jpeg, grey,
-        test::jpegOfUndefinedHuffmanTables(jpeg)};
+        test::jpegOfUndefinedHuffmanTables(jpeg),
+        // Coded with the standard's Huffman tables, which it leaves out.
+        test::jpegWithout(jpeg, '\xC4'), test::libjpegEncoded(picture, {.progressive = true}),
+        test::libjpegEncoded(picture, {.restartRows = 1}), test::libjpegEncoded(picture, {.colours = Colours::Cmyk}),
+        test::libjpegEncoded(picture, {.colours = Colours::Ycck})};
     for (std::string& bmp : bmpFiles()) files.push_back(std::move(bmp));
     return files;
 }

@@ -5,6 +5,13 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cstdio>
+// After <cstdio>, which it needs and does not include.
+#include <jpeglib.h>
+
+// After <jpeglib.h>, whose configuration decides which codes there are.
+#include <jerror.h>
+
 // A reader of PNG of its own, hidden in this file, to hold the host's reader to.
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -12,6 +19,8 @@
 #include <stb/stb_image.h>
 
 #include <array>
+#include <cmath>
+#include <csetjmp>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -328,17 +337,9 @@ std::string jpegOfAnUndefinedQuantisationTable(std::string jpeg) {
     return jpeg;
 }
 
-std::string jpegWithoutQuantisationTables(std::string jpeg) {
-    for (std::size_t at; (at = jpegSegment(jpeg, '\xDB')) != std::string::npos;)
-        jpeg.erase(at, 2 + (std::uint8_t(jpeg[at + 2]) << 8 | std::uint8_t(jpeg[at + 3])));
-    return jpeg;
-}
-
 /// Only the first `kept` of its coded data, then its end.
 std::string jpegOfPartOfItsScan(const std::string& jpeg, double kept) {
-    const std::size_t scan =
-        jpegSegment(jpeg, '\xDA') + 2 +
-        (std::uint8_t(jpeg[jpegSegment(jpeg, '\xDA') + 2]) << 8 | std::uint8_t(jpeg[jpegSegment(jpeg, '\xDA') + 3]));
+    const std::size_t scan = jpegSegmentEnd(jpeg, jpegSegment(jpeg, '\xDA'));
     return jpeg.substr(0, scan + std::size_t(double(jpeg.size() - 2 - scan) * kept)) + "\xFF\xD9";
 }
 
@@ -425,7 +426,7 @@ TEST_F(PictureFiles, DamagedFilesAreRefusedAsDamagedByTheCheckThatFindsThem) {
         {"the Huffman tables", jpegOfUndefinedHuffmanTables(largeJpeg), ": it uses a table that it never defines"},
         {"the quantisation tables", jpegOfAnUndefinedQuantisationTable(jpeg),
          ": it uses a table that it never defines"},
-        {"the quantisation tables", jpegWithoutQuantisationTables(jpeg), ": it uses a table that it never defines"},
+        {"the quantisation tables", jpegWithout(jpeg, '\xDB'), ": it uses a table that it never defines"},
         {"the size against the file's",
          pngSignature + pngChunk("IHDR", std::string("\0\0\x40\0\0\0\x40\0\x08\0\0\0\0", 13)) +
              pngChunk("IDAT", zlibStored(std::string(75, '\0'))) + end,
@@ -457,6 +458,171 @@ TEST_F(PictureFiles, ACompressedBmpOfAKindThatIsNotReadIsSaidToBeSo) {
                   "it is a BMP of more than 8 bits a channel, a kind that is not read"}};
     for (const auto& [kind, layout, said] : cases)
         EXPECT_EQ(refusal(layout.file(pixels)), "cannot read '" + (folder / "picture").string() + "': " + said) << kind;
+}
+
+// ---- JPEG: inks, the standard's tables, libjpeg's warnings
+
+/// libjpeg's own reading of a JPEG to its end, going on past every warning as the library does by itself: the codes
+/// of the warnings that it gave, in order, and the samples of each pixel in the colours asked for.
+struct LibjpegReading {
+    int width = 0, height = 0, components = 0;
+    std::vector<std::uint8_t> samples;
+    std::vector<int> warnings;
+    bool failed = false;
+};
+
+struct LibjpegErrors {
+    jpeg_error_mgr errors;  // first, so that the library's pointer to it is one to the whole
+    std::jmp_buf jump;
+    LibjpegReading* reading;
+};
+
+/// Holds nothing with a destructor, since an error ends it in a long jump.
+bool decodeWithLibjpeg(jpeg_decompress_struct& jpeg, LibjpegErrors& errors, const std::string& file,
+                       J_COLOR_SPACE colours) {
+    if (setjmp(errors.jump)) return false;
+    jpeg_create_decompress(&jpeg);
+    jpeg_mem_src(&jpeg, reinterpret_cast<const unsigned char*>(file.data()), file.size());
+    jpeg_read_header(&jpeg, TRUE);
+    jpeg.out_color_space = colours;
+    jpeg_start_decompress(&jpeg);
+    LibjpegReading& reading = *errors.reading;
+    reading.width = int(jpeg.output_width);
+    reading.height = int(jpeg.output_height);
+    reading.components = jpeg.output_components;
+    reading.samples.resize(std::size_t(reading.width) * reading.height * reading.components);
+    while (jpeg.output_scanline < jpeg.output_height) {
+        JSAMPROW row = &reading.samples[std::size_t(jpeg.output_scanline) * reading.width * reading.components];
+        jpeg_read_scanlines(&jpeg, &row, 1);
+    }
+    jpeg_finish_decompress(&jpeg);
+    return true;
+}
+
+LibjpegReading readWithLibjpeg(const std::string& file, J_COLOR_SPACE colours = JCS_RGB) {
+    LibjpegReading reading;
+    LibjpegErrors errors{};
+    errors.reading = &reading;
+    jpeg_decompress_struct jpeg{};
+    jpeg.err = jpeg_std_error(&errors.errors);
+    errors.errors.error_exit = [](j_common_ptr j) { std::longjmp(reinterpret_cast<LibjpegErrors*>(j->err)->jump, 1); };
+    errors.errors.emit_message = [](j_common_ptr j, int level) {
+        if (level < 0) reinterpret_cast<LibjpegErrors*>(j->err)->reading->warnings.push_back(j->err->msg_code);
+    };
+    reading.failed = !decodeWithLibjpeg(jpeg, errors, file, colours);
+    jpeg_destroy_decompress(&jpeg);
+    return reading;
+}
+
+// Adobe keeps each ink inverted, as the light that it leaves, so the light of a colour is its sample times black's.
+TEST_F(PictureFiles, InkJpegsShowTheLightThatTheirInksLeave) {
+    using Colours = JpegCoding::Colours;
+    // The samples C, M, Y and K are a picture's red, green, blue and alpha: magenta ink alone, at half black.
+    const Picture magenta({16, 16}, argb(128, 255, 0, 255));
+    EXPECT_TRUE(samePicture(loadPicture(write(libjpegEncoded(magenta, {.colours = Colours::Cmyk}))),
+                            Picture({16, 16}, argb(255, 128, 0, 128)), {.levels = 2}));
+
+    const Picture inks =
+        pictureOf({40, 24}, [](int x, int y) { return argb(255 - 3 * x - 4 * y, 6 * x, 10 * y, (x * y) % 256); });
+    for (const Colours colours : {Colours::Cmyk, Colours::Ycck}) {
+        const std::string file = libjpegEncoded(inks, {.colours = colours});
+        const LibjpegReading ink = readWithLibjpeg(file, JCS_CMYK);
+        ASSERT_TRUE(!ink.failed && ink.warnings.empty() && ink.components == 4);
+        const auto light = [](int level, int black) { return int(std::lround(level * black / 255.0)); };
+        const Picture expected = pictureOf({ink.width, ink.height}, [&](int x, int y) {
+            const std::uint8_t* s = &ink.samples[std::size_t(y * ink.width + x) * 4];
+            return argb(255, light(s[0], s[3]), light(s[1], s[3]), light(s[2], s[3]));
+        });
+        EXPECT_TRUE(samePicture(loadPicture(write(file)), expected)) << (colours == Colours::Cmyk ? "CMYK" : "YCCK");
+    }
+}
+
+// libjpeg-turbo fills the tables that a file leaves out with the standard's, as motion JPEG frames expect, and the
+// writer of the test support codes with those very tables; a table in a place that the standard does not fill stays
+// damage (the damaged-file table has it).
+TEST_F(PictureFiles, AJpegThatLeavesOutTheStandardsHuffmanTablesReadsAsWithThem) {
+    const Picture picture = pictureOf({40, 24}, [](int x, int y) { return argb(255, 6 * x, 10 * y, 255 - 5 * x); });
+    const std::string jpeg = encoded(picture, Format::Jpeg);
+    EXPECT_TRUE(samePicture(loadPicture(write(jpegWithout(jpeg, '\xC4'))), loadPicture(write(jpeg))));
+}
+
+/// Where the coded data of the first scan ends: at the first marker that is neither a stuffed 0xFF nor a restart.
+std::size_t endOfFirstScan(const std::string& jpeg) {
+    std::size_t at = jpegSegmentEnd(jpeg, jpegSegment(jpeg, '\xDA'));
+    const auto isMarker = [&](std::size_t i) {
+        const auto next = std::uint8_t(jpeg[i + 1]);
+        return jpeg[i] == '\xFF' && next != 0 && (next < 0xD0 || next > 0xD7);
+    };
+    while (!isMarker(at)) ++at;
+    return at;
+}
+
+// Each kind of warning of the JPEG reader's table of libjpeg's warnings: what it says of the pixels decides. One of a
+// header alone leaves the pixels of the same file without it; one of pixels missing or made up is damage. Each file
+// is first shown to raise its warning, before any other, in libjpeg's own reading.
+TEST_F(PictureFiles, EachWarningOfLibjpegIsDecidedByWhatItSaysOfThePixels) {
+    const Picture large = pictureOf({300, 200}, [](int x, int y) { return argb(255, x, y, x ^ y); });
+    const std::string jpeg = encoded(large, Format::Jpeg);
+    const std::size_t scanHeader = jpegSegment(jpeg, '\xDA');
+
+    std::string jfif3 = jpeg;
+    jfif3.replace(jpegSegment(jpeg, '\xE0') + 9, 2, "\x03\x01");
+    // In place of the JFIF marker, which would decide the colours before the Adobe one is asked.
+    const auto adobe = [&](char transform) {
+        // Its marker and length, its name, a version, two words of flags and the transform.
+        const std::string marker = std::string("\xFF\xEE\0\x0E", 4) + std::string("Adobe\0\x64\0\0\0\0", 11);
+        return jpegWithout(jpeg, '\xE0').insert(2, marker + transform);
+    };
+    // Ones for longer than any code and the bits that follow it, which no table of codes holds, near the end of the
+    // scan: libjpeg-turbo's fast path, taken while more than a few KB of coded data are at hand, decodes such a code
+    // as 0 without a word.
+    std::string badCode = jpeg;
+    std::size_t bad = badCode.size() - 64;
+    while (badCode[bad - 1] == '\xFF') --bad;
+    for (int i = 0; i < 6; ++i) badCode.replace(bad + 2 * i, 2, std::string("\xFF\0", 2));
+    std::string extraneous = jpeg;
+    extraneous.insert(extraneous.size() - 2, std::string(32, '\x01'));
+    std::string resync = libjpegEncoded(large, {.restartRows = 1});
+    resync[resync.find("\xFF\xD0", jpegSegment(resync, '\xDA')) + 1] = '\xD3';
+    std::string repeated = libjpegEncoded(large, {.progressive = true});
+    const std::size_t firstScan = jpegSegment(repeated, '\xDA');
+    repeated.insert(endOfFirstScan(repeated), repeated.substr(firstScan, endOfFirstScan(repeated) - firstScan));
+    // A sequential scan's first and last coefficient and its bits, after its components' tables, which a writer
+    // leaves 0 at times: a sequential decoder decodes every coefficient whatever they say.
+    std::string notSequential = jpeg;
+    notSequential.replace(scanHeader + 5 + 2 * std::uint8_t(jpeg[scanHeader + 4]), 3, std::string(3, '\0'));
+
+    const struct {
+        J_MESSAGE_CODE warning;
+        const char* kind;
+        std::string file;
+        std::string sameAs;  ///< for a warning of a header alone
+        std::string cause;   ///< for one of damage
+    } cases[] = {{JWRN_JFIF_MAJOR, "a JFIF revision of 3.01", jfif3, jpeg, ""},
+                 {JWRN_ADOBE_XFORM, "an unknown Adobe transform", adobe(7), adobe(1), ""},
+                 {JWRN_NOT_SEQUENTIAL, "a sequential scan's parameters at 0", notSequential, jpeg, ""},
+                 {JWRN_JPEG_EOF, "the file cut in half", jpeg.substr(0, jpeg.size() / 2), "", ": it is cut short"},
+                 {JWRN_HIT_MARKER, "the scan 60 % short", jpegOfPartOfItsScan(jpeg, 0.4), "", ": it is cut short"},
+                 {JWRN_HUFF_BAD_CODE, "a code that no table holds", badCode, "", ": its coded data is corrupt"},
+                 {JWRN_EXTRANEOUS_DATA, "bytes before the end marker", extraneous, "", ": its coded data is corrupt"},
+                 {JWRN_MUST_RESYNC, "a restart marker out of turn", resync, "", ": its coded data is corrupt"},
+                 {JWRN_BOGUS_PROGRESSION, "a progressive scan twice", repeated, "", ": its coded data is corrupt"}};
+    for (const auto& [warning, kind, file, sameAs, cause] : cases) {
+        const LibjpegReading byLibjpeg = readWithLibjpeg(file);
+        ASSERT_TRUE(!byLibjpeg.failed && !byLibjpeg.warnings.empty()) << kind;
+        EXPECT_EQ(byLibjpeg.warnings.front(), warning) << kind;
+        const std::string said = refusal(file);
+        if (cause.empty()) {
+            EXPECT_TRUE(readWithLibjpeg(sameAs).warnings.empty()) << kind;
+            EXPECT_EQ(said, "") << kind;
+            if (said.empty()) {
+                EXPECT_TRUE(samePicture(loadPicture(write(file)), loadPicture(write(sameAs)))) << kind;
+            }
+        } else {
+            EXPECT_TRUE(said.starts_with("cannot read '" + (folder / "picture").string() + "': it is damaged" + cause))
+                << kind << ": " << said;
+        }
+    }
 }
 
 TEST_F(PictureFiles, APictureOfMoreThanTheReaderTakesIsSaidToBeSo) {

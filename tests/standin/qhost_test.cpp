@@ -494,6 +494,25 @@ TEST_F(Qhost, ReadsBmpsTopDownAndRunLengthAndSaysWhichKindsItDoesNotRead) {
     EXPECT_EQ(output, "qhost: cannot read 'jpeg.bmp': it is a compressed BMP of a kind that is not read\n");
 }
 
+// Every reader takes a JPEG coded with the standard's Huffman tables that it leaves out, as motion JPEG frames are,
+// and one whose JFIF header names a later revision: the same pixels as the file with its tables and revision 1.
+TEST_F(Qhost, ReadsAJpegThatLeavesOutTheStandardsTablesOrNamesALaterRevision) {
+    const std::string jpeg = encoded(noisePicture({40, 30}), Format::Jpeg);
+    std::string later = jpeg;
+    later.replace(jpegSegment(jpeg, '\xE0') + 9, 2, "\x03\x01");
+    std::ofstream(folder / "sound.jpg", std::ios::binary) << jpeg;
+    ASSERT_EQ(qhost("render Q_Soften -i sound.jpg -o sound.bmp"), 0) << output;
+    for (const auto& [name, bytes] :
+         {std::pair{"without-tables.jpg", jpegWithout(jpeg, '\xC4')}, {"jfif-3.jpg", later}}) {
+        std::ofstream(folder / name, std::ios::binary) << bytes;
+        fs::remove(folder / "out.bmp");
+        EXPECT_EQ(qhost("render Q_Soften -i " + std::string(name) + " -o out.bmp"), 0) << name << ": " << output;
+        if (fs::exists(folder / "out.bmp")) {
+            EXPECT_TRUE(samePicture(loadPicture(folder / "out.bmp"), loadPicture(folder / "sound.bmp"))) << name;
+        }
+    }
+}
+
 TEST_F(Qhost, SaysWhenThisUserMayNotReadAPicture) {
     // Root reads anything, so it asks for another user, who must be able to run qhost here.
     const std::string asAnother = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";

@@ -2,8 +2,13 @@
 
 #include <stb/stb_image_write.h>
 
+#include <cstdio>
+// After <cstdio>, which it needs and does not include.
+#include <jpeglib.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -84,16 +89,61 @@ std::string encoded(const Picture& picture, Format format) {
     return file;
 }
 
+std::string libjpegEncoded(const Picture& picture, const JpegCoding& coding) {
+    jpeg_compress_struct jpeg{};
+    jpeg_error_mgr errors{};
+    jpeg.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&jpeg);
+    unsigned char* bytes = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&jpeg, &bytes, &size);
+    const bool inInk = coding.colours != JpegCoding::Colours::YCbCr;
+    jpeg.image_width = JDIMENSION(picture.width());
+    jpeg.image_height = JDIMENSION(picture.height());
+    jpeg.input_components = inInk ? 4 : 3;
+    jpeg.in_color_space = inInk ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&jpeg);
+    if (inInk) jpeg_set_colorspace(&jpeg, coding.colours == JpegCoding::Colours::Cmyk ? JCS_CMYK : JCS_YCCK);
+    for (int c = 0; c < jpeg.num_components; ++c) jpeg.comp_info[c].h_samp_factor = jpeg.comp_info[c].v_samp_factor = 1;
+    jpeg_set_quality(&jpeg, 90, TRUE);
+    if (coding.progressive) jpeg_simple_progression(&jpeg);
+    jpeg.restart_in_rows = coding.restartRows;
+    jpeg_start_compress(&jpeg, TRUE);
+    std::vector<unsigned char> row;
+    while (jpeg.next_scanline < jpeg.image_height) {
+        row.clear();
+        for (int x = 0; x < picture.width(); ++x) {
+            const HostColour c = picture.at(x, int(jpeg.next_scanline));
+            row.insert(row.end(), {c.red, c.green, c.blue, c.alpha});
+            if (!inInk) row.pop_back();
+        }
+        JSAMPROW samples = row.data();
+        jpeg_write_scanlines(&jpeg, &samples, 1);
+    }
+    jpeg_finish_compress(&jpeg);
+    jpeg_destroy_compress(&jpeg);
+    std::string file(reinterpret_cast<const char*>(bytes), size);
+    std::free(bytes);
+    return file;
+}
+
 std::size_t jpegSegment(const std::string& jpeg, char marker) { return jpeg.find(std::string{'\xFF', marker}); }
 
+std::size_t jpegSegmentEnd(const std::string& jpeg, std::size_t at) {
+    return at + 2 + (std::uint8_t(jpeg[at + 2]) << 8 | std::uint8_t(jpeg[at + 3]));
+}
+
+std::string jpegWithout(std::string jpeg, char marker) {
+    for (std::size_t at; (at = jpegSegment(jpeg, marker)) != std::string::npos;)
+        jpeg.erase(at, jpegSegmentEnd(jpeg, at) - at);
+    return jpeg;
+}
+
 std::string jpegOfUndefinedHuffmanTables(std::string jpeg) {
-    std::size_t at = jpegSegment(jpeg, '\xC4') + 4;
-    for (int table = 0; table < 4; ++table) {
-        if (table >= 2) jpeg[at] = char(jpeg[at] | 3);
-        int count = 0;
-        for (int length = 1; length <= 16; ++length) count += std::uint8_t(jpeg[at + length]);
-        at += 17 + count;
-    }
+    const std::size_t scan = jpegSegment(jpeg, '\xDA');
+    // After the scan's marker, length and count of components: each component's number and its tables.
+    for (int component = 1; component < std::uint8_t(jpeg[scan + 4]); ++component)
+        jpeg[scan + 5 + 2 * component + 1] = '\x33';
     return jpeg;
 }
 

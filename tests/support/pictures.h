@@ -36,10 +36,24 @@ enum class Format { Png, Bmp, Jpeg };
 /// `picture` as the codecs' writer makes it: a PNG in RGBA with one chunk of image data, a BMP or JPEG in 24 bits, so
 /// that the rows of a BMP 6 pixels wide are padded.
 std::string encoded(const Picture& picture, Format format);
+/// How `libjpegEncoded` codes a picture, at quality 90 with colour sampled at every pixel.
+struct JpegCoding {
+    /// Its red, green and blue in YCbCr, or its four channels (red, green, blue, alpha) as the samples of C, M, Y and
+    /// K, kept as they are or in YCCK, with the Adobe marker that says so.
+    enum class Colours { YCbCr, Cmyk, Ycck } colours = Colours::YCbCr;
+    bool progressive = false;
+    /// A restart marker after each of this many rows of blocks; none for 0.
+    int restartRows = 0;
+};
+std::string libjpegEncoded(const Picture& picture, const JpegCoding& coding = {});
 /// Where the segment of a JPEG with this marker starts, at its 0xFF.
 std::size_t jpegSegment(const std::string& jpeg, char marker);
-/// The writer's one segment of Huffman tables defines DC 0, AC 0, DC 1 and AC 1; here the last two become tables 3,
-/// so that the scans of colour use two tables that the file never defines.
+/// Where the segment that starts at `at` ends: after its marker and the length that counts itself.
+std::size_t jpegSegmentEnd(const std::string& jpeg, std::size_t at);
+/// Every segment with this marker taken out.
+std::string jpegWithout(std::string jpeg, char marker);
+/// The writer's scan codes colour with DC and AC tables 1; here with tables 3, which the file never defines and the
+/// standard does not give.
 std::string jpegOfUndefinedHuffmanTables(std::string jpeg);
 
 struct Tolerance {

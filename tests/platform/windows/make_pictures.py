@@ -274,8 +274,17 @@ save("sound.jpg", jpeg, "size")
 full = subprocess.run(["cjpeg", "-quality", "90", "-sample", "1x1"], input=ppm, capture_output=True, check=True).stdout
 decoded = subprocess.run(["djpeg", "-pnm"], input=full, capture_output=True, check=True).stdout
 rgb = decoded[decoded.index(b"255\n") + 4:]
-save("full-colour.jpg", full, "near", b"".join(rgb[i:i + 3] + b"\xFF" for i in range(0, len(rgb), 3)))
+pixels = b"".join(rgb[i:i + 3] + b"\xFF" for i in range(0, len(rgb), 3))
+save("full-colour.jpg", full, "near", pixels)
 save("cut.jpg", jpeg[:len(jpeg) // 2], "damaged")
+# cjpeg codes with the standard's Huffman tables; without them, as motion JPEG frames are, the file shows the same.
+without = full
+for start, end in reversed(segments(full)[0xC4]):
+    without = without[:start] + without[end:]
+save("no-huffman-tables.jpg", without, "near", pixels)
+# A JFIF revision that libjpeg does not know, 3.01, warns of the header alone.
+jfif, = segments(full)[0xE0]
+save("jfif-3.jpg", full[:jfif[0] + 9] + b"\x03\x01" + full[jfif[0] + 11:], "near", pixels)
 found = segments(jpeg)
 # Its quantisation tables taken out: the scan refers to tables that were never defined.
 without = jpeg
