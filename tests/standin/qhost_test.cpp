@@ -903,9 +903,11 @@ TEST_F(Qhost, AtItsLimitOfProcessorTimeItStopsAsAsked) {
 }
 
 // Held as it writes a frame, it is sent SIGXCPU as the system repeats it, twice: the frame is finished and kept, and it
-// stops as for one request, with its words.
+// stops as for one request, with its words. On one processor, where the PNG writer starts no thread of its own that
+// could take a signal out of the trace's sight.
 TEST_F(Qhost, ARepeatedSIGXCPUIsNoSecondRequest) {
-    const pid_t pid = start({"render", "Q_Soften", "-o", "out_%03d.png", "--frames", "0-2"}, {.traced = true});
+    const pid_t pid =
+        start({"render", "Q_Soften", "-o", "out_%03d.png", "--frames", "0-2"}, {.processors = 1, .traced = true});
     long lastCall = -1;
     const bool held = trace(pid, [&](const __ptrace_syscall_info& call) {
         if (call.op == PTRACE_SYSCALL_INFO_ENTRY) lastCall = long(call.entry.nr);
