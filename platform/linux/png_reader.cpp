@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "platform/linux/picture_readers.h"
 
@@ -17,11 +18,22 @@ namespace {
 /// bytes); the image data is read in pieces, and every other chunk is passed over without being held.
 constexpr png_alloc_size_t largestKeptChunk = 4096;
 
+png_uint_32 bigEndian(const png_byte* bytes) {
+    return png_uint_32(bytes[0]) << 24 | png_uint_32(bytes[1]) << 16 | png_uint_32(bytes[2]) << 8 | bytes[3];
+}
+
 struct PngReading {
     std::FILE* stream;
+    std::size_t position = 0;
+    /// The signature and the header chunk's length, type, width and height, as they were read.
+    std::array<png_byte, 24> start{};
     bool cutShort = false;
     bool refusedMemory = false;
+    bool beyondBound = false;
     std::array<char, 128> error{};  ///< libpng's words, which it may keep on the stack that the jump leaves
+
+    /// The size that the header claims, once libpng has taken the header whole: signature, length, type, checksum.
+    std::pair<int, int> claimedSize() const { return {int(bigEndian(&start[16])), int(bigEndian(&start[20]))}; }
 
     Decoded outcome() const {
         if (refusedMemory) return {Decoded::Outcome::OutOfMemory, {}};
@@ -43,9 +55,14 @@ PngReading& readingOf(png_structp png) { return *static_cast<PngReading*>(png_ge
 
 void readBytes(png_structp png, png_bytep data, png_size_t size) {
     PngReading& reading = readingOf(png);
-    if (std::fread(data, 1, size, reading.stream) == size) return;
-    reading.cutShort = true;
-    png_error(png, "cut short");
+    const std::size_t got = std::fread(data, 1, size, reading.stream);
+    for (std::size_t i = 0; i < got && reading.position + i < reading.start.size(); ++i)
+        reading.start[reading.position + i] = data[i];
+    reading.position += got;
+    if (got != size) {
+        reading.cutShort = true;
+        png_error(png, "cut short");
+    }
 }
 
 void raise(png_structp png, png_const_charp message) {
@@ -59,6 +76,9 @@ void raise(png_structp png, png_const_charp message) {
 /// would go on unpacking to the end, and of an Adler-32 that fails after the last row, as when it stands in a chunk of
 /// its own. Those make the file damaged.
 void warn(png_structp png, png_const_charp message) {
+    // Of the header, just before libpng fails: a side past the bound that the sink gave.
+    if (std::strstr(message, "exceeds user limit"))
+        static_cast<PngReading*>(png_get_error_ptr(png))->beyondBound = true;
     // zlib's words for an Adler-32 that fails, which libpng passes on, and libpng's own.
     if (std::strstr(message, "incorrect data check") || std::strstr(message, "Too much image data"))
         png_error(png, message);
@@ -72,10 +92,16 @@ png_voidp allocate(png_structp png, png_alloc_size_t size) {
 
 void release(png_structp /*png*/, png_voidp block) { std::free(block); }
 
-/// Through the header and the chunks before the image data, then the transformations to straight ARGB of 8 bits.
+/// Through the header and the chunks before the image data.
 bool readHeader(png_structp png, png_infop info) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_read_info(png, info);
+    return true;
+}
+
+/// The transformations to straight ARGB of 8 bits, after which libpng makes its buffers for a row.
+bool transform(png_structp png, png_infop info) {
+    if (setjmp(png_jmpbuf(png))) return false;
     png_set_strip_16(png);  // the high byte, not a rounding of the whole
     png_set_packing(png);
     png_set_expand(png);  // palette to RGB, 1, 2 and 4-bit grey to 8, transparency to alpha
@@ -123,15 +149,26 @@ Decoded decodePng(std::FILE* stream, PictureSink& sink) {
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, reinterpret_cast<png_const_bytep>("tRNS"), 1);
     png_set_chunk_malloc_max(png, largestKeptChunk);
-    // The sink decides which sizes it takes, as it does for every codec.
-    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+    // libpng stops at a side past the sink's bound, whatever follows, and the sink says why.
+    png_set_user_limits(png, png_uint_32(sink.largestSide()), png_uint_32(sink.largestSide()));
 
-    if (!readHeader(png, info)) return reading.outcome();
+    if (!readHeader(png, info)) {
+        if (reading.beyondBound) {
+            const auto [width, height] = reading.claimedSize();
+            sink.check(width, height);
+        }
+        return reading.outcome();
+    }
+    const int width = int(png_get_image_width(png, info)), height = int(png_get_image_height(png, info));
+    // Before libpng makes its buffers for a row, which follow the width, so that a size refused costs nothing.
+    sink.check(width, height);
+
+    if (!transform(png, info)) return reading.outcome();
     // Every kind of PNG comes out as four bytes a pixel; a row of any other length would not fit the picture's.
-    if (png_get_rowbytes(png, info) != png_size_t(png_get_image_width(png, info)) * sizeof(HostColour))
+    if (png_get_rowbytes(png, info) != png_size_t(width) * sizeof(HostColour))
         return {Decoded::Outcome::Damaged, "its chunks do not make a PNG"};
-    const PictureRows rows = sink.begin(int(png_get_image_width(png, info)), int(png_get_image_height(png, info)));
-    if (!readRows(png, info, rows, int(png_get_image_height(png, info)))) return reading.outcome();
+    const PictureRows rows = sink.begin(width, height);
+    if (!readRows(png, info, rows, height)) return reading.outcome();
     return {};
 }
 

@@ -366,6 +366,30 @@ TEST_F(PictureFiles, ReadingTakesLittleMoreMemoryThanThePicture) {
     setrlimit(RLIMIT_AS, &before);
     EXPECT_EQ(read, (Size{side, side}));
 }
+
+TEST_F(PictureFiles, AFileThatClaimsMorePixelsThanItCouldHoldCostsNoMemoryToRefuse) {
+    // A row as wide as a PNG can say, for which libpng's buffers of a row would take 8.6 GB, or twice that at 16 bits.
+    const std::string files[] = {widestRowPng(8, false, zlibStored(std::string(1, '\0'))),
+                                 widestRowPng(16, true, zlibStored(std::string(21000, '\0')))};
+    EXPECT_EQ(files[0].size(), 69u);
+    for (const std::string& bytes : files) {
+        const fs::path file = write(bytes);
+        rlimit before{};
+        getrlimit(RLIMIT_AS, &before);
+        const rlimit capped{mappedBytes() + (16 << 20), before.rlim_max};
+        ASSERT_EQ(setrlimit(RLIMIT_AS, &capped), 0);
+        std::string said;
+        try {
+            loadPicture(file);
+        } catch (const BadInput& error) {
+            said = error.what();
+        } catch (const OutOfMemory&) {
+            said = "out of memory";
+        }
+        setrlimit(RLIMIT_AS, &before);
+        EXPECT_TRUE(said.ends_with("it is damaged: it claims more pixels than its bytes could hold")) << said;
+    }
+}
 #endif
 
 }  // namespace

@@ -347,6 +347,32 @@ TEST_F(Qhost, SaysThatADamagedPictureIsDamagedAsInputLayerOrPanelSource) {
     }
 }
 
+// A PNG of 69 bytes that claimed a row of 2^31 - 1 pixels took 8.4 GB before it was refused, and one of 16 bits,
+// interlaced, was ended by the kernel at 18 GB: libpng made its buffers for a row before the size was checked. Each
+// is refused under a cap at which the same command reads a sound picture of 9 x 7.
+TEST_F(Qhost, RefusesAPictureThatClaimsTooMuchWithinTheMemoryOfASmallOne) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer reserves more address space than any cap leaves";
+#endif
+    std::ofstream(folder / "wide.png", std::ios::binary) << widestRowPng(8, false, zlibStored(std::string(1, '\0')));
+    std::ofstream(folder / "deep.png", std::ios::binary)
+        << widestRowPng(16, true, zlibStored(std::string(21000, '\0')));
+    const std::string claims = "it claims more pixels than its bytes could hold";
+    for (const std::string command : {"render Q_Soften", "panel Q_Soften"}) {
+        std::string cap;
+        for (int capMb = 4; capMb <= 256 && cap.empty(); capMb += 2) {
+            const std::string limit = "ulimit -v " + std::to_string(capMb << 10) + " &&";
+            if (qhost(command + " -i in_00.png -o out.png", limit) == 0) cap = limit;
+        }
+        ASSERT_FALSE(cap.empty()) << command;
+        for (const std::string file : {"wide.png", "deep.png"}) {
+            EXPECT_EQ(qhost(command + " -i " + file + " -o claimed.png", cap), 2) << command << " " << cap;
+            EXPECT_EQ(output, "qhost: cannot read '" + file + "': it is damaged: " + claims + "\n");
+        }
+        EXPECT_FALSE(fs::exists(folder / "claimed.png"));
+    }
+}
+
 TEST_F(Qhost, SaysWhenThisUserMayNotReadAPicture) {
     // Root reads anything, so it asks for another user, who must be able to run qhost here.
     const std::string asAnother = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";

@@ -64,6 +64,11 @@ std::string zlibStored(const std::string& data) {
     return stream;
 }
 
+std::string widestRowPng(int depth, bool interlaced, const std::string& imageData) {
+    const std::string header{'\x7f', '\xff', '\xff', '\xff', 0, 0, 0, 1, char(depth), 6, 0, 0, char(interlaced)};
+    return pngSignature + pngChunk("IHDR", header) + pngChunk("IDAT", imageData) + pngChunk("IEND", "");
+}
+
 std::string encoded(const Picture& picture, Format format) {
     const int width = picture.width(), height = picture.height(), channels = format == Format::Png ? 4 : 3;
     std::vector<unsigned char> pixels;

@@ -31,6 +31,9 @@ std::string pngChunk(const std::string& type, const std::string& data);
 inline const std::string pngSignature("\x89PNG\r\n\x1a\n", 8);
 /// `data` as a zlib stream of stored blocks, with its Adler-32: what a PNG's image data holds, uncompressed.
 std::string zlibStored(const std::string& data);
+/// A PNG in RGBA of `depth` bits that claims one row as wide as the format can say, 2^31 - 1 pixels, and holds
+/// `imageData`.
+std::string widestRowPng(int depth, bool interlaced, const std::string& imageData);
 
 enum class Format { Png, Bmp, Jpeg };
 /// `picture` as the codecs' writer makes it: a PNG in RGBA with one chunk of image data, a BMP or JPEG in 24 bits, so
