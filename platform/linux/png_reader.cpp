@@ -72,16 +72,17 @@ void raise(png_structp png, png_const_charp message) {
 }
 
 /// libpng warns of what it can read past: of bytes after the end of the image data's stream, which zlib's own
-/// readers pass over too. It also warns, rather than fails, of a stream that unpacks to more than the rows, which it
-/// would go on unpacking to the end, and of an Adler-32 that fails after the last row, as when it stands in a chunk of
-/// its own. Those make the file damaged.
+/// readers pass over too, and of image data in a chunk that follows other chunks after the stream has ended. After the
+/// last row it also warns, rather than fails, of whatever goes wrong in the rest of the stream: more data than the
+/// rows, an Adler-32 that fails, a code that cannot be unpacked. Each of those makes the file damaged.
 void warn(png_structp png, png_const_charp message) {
+    const std::string_view said(message);
+    const auto says = [&](std::string_view what) { return said.find(what) != std::string_view::npos; };
     // Of the header, just before libpng fails: a side past the bound that the sink gave.
-    if (std::strstr(message, "exceeds user limit"))
-        static_cast<PngReading*>(png_get_error_ptr(png))->beyondBound = true;
-    // zlib's words for an Adler-32 that fails, which libpng passes on, and libpng's own.
-    if (std::strstr(message, "incorrect data check") || std::strstr(message, "Too much image data"))
-        png_error(png, message);
+    if (says("exceeds user limit")) static_cast<PngReading*>(png_get_error_ptr(png))->beyondBound = true;
+    // libpng's warnings of the image data name its chunk first; zlib's words follow, as "IDAT: invalid distance code".
+    const bool readPast = says("Extra compressed data") || says("Too many IDATs found");
+    if ((said.starts_with("IDAT: ") && !readPast) || says("incorrect data check")) png_error(png, message);
 }
 
 png_voidp allocate(png_structp png, png_alloc_size_t size) {

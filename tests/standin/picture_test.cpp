@@ -275,6 +275,10 @@ TEST_F(PictureFiles, DamagedFilesAreRefusedAsDamagedByTheCheckThatFindsThem) {
          ": its image data cannot be unpacked"},
         {"the amount of image data", header + pngChunk("IDAT", zlibStored(std::string(200, '\0'))) + end,
          ": it holds more image data than its size needs"},
+        // libpng unpacks the rest after the last row, and warns of what it finds there.
+        {"inflating after the last row",
+         header + pngChunk("IDAT", zlibBreakingAfter(std::string(4 * (1 + 6 * 4), '\0'), std::string(8, '\0'))) + end,
+         ": its image data cannot be unpacked"},
         {"the end of the image data", header + pngChunk("IDAT", imageData.substr(0, imageData.size() - 4)) + end,
          ": its image data is cut short"},
         {"the chunks", header + std::string("\x80\0\0\0IDAT", 8) + imageData, ": its chunks do not make a PNG"},

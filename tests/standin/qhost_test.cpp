@@ -335,7 +335,9 @@ TEST_F(Qhost, SaysThatADamagedPictureIsDamagedAsInputLayerOrPanelSource) {
              end,
          "it claims more pixels than its bytes could hold"},
         {jpegOfUndefinedHuffmanTables(encoded(noisePicture({40, 30}), Format::Jpeg)),
-         "it uses a table that it never defines"}};
+         "it uses a table that it never defines"},
+        {pngSignature + header + pngChunk("IDAT", zlibBreakingAfter(unfiltered, std::string(5, '\0'))) + end,
+         "its image data cannot be unpacked"}};
     for (const auto& [bytes, cause] : cases) {
         std::ofstream(folder / "damaged.png", std::ios::binary) << bytes;
         for (const std::string arguments : {"render Q_Soften -i damaged.png", "panel Q_Soften -i damaged.png",

@@ -69,6 +69,12 @@ std::string widestRowPng(int depth, bool interlaced, const std::string& imageDat
     return pngSignature + pngChunk("IHDR", header) + pngChunk("IDAT", imageData) + pngChunk("IEND", "");
 }
 
+std::string zlibBreakingAfter(const std::string& rows, const std::string& more) {
+    std::string stream = zlibStored(rows + more);
+    stream[2] = 0;  // its one stored block is not the last
+    return stream.substr(0, stream.size() - 4) + "\x03\x3e";
+}
+
 std::string encoded(const Picture& picture, Format format) {
     const int width = picture.width(), height = picture.height(), channels = format == Format::Png ? 4 : 3;
     std::vector<unsigned char> pixels;

@@ -34,6 +34,9 @@ std::string zlibStored(const std::string& data);
 /// A PNG in RGBA of `depth` bits that claims one row as wide as the format can say, 2^31 - 1 pixels, and holds
 /// `imageData`.
 std::string widestRowPng(int depth, bool interlaced, const std::string& imageData);
+/// `rows` and `more` in a zlib stream that goes on after them to a block that cannot be unpacked: fixed codes whose
+/// first match names distance code 30, which deflate leaves undefined.
+std::string zlibBreakingAfter(const std::string& rows, const std::string& more);
 
 enum class Format { Png, Bmp, Jpeg };
 /// `picture` as the codecs' writer makes it: a PNG in RGBA with one chunk of image data, a BMP or JPEG in 24 bits, so
