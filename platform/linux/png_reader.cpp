@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -93,6 +94,44 @@ png_voidp allocate(png_structp png, png_alloc_size_t size) {
 
 void release(png_structp /*png*/, png_voidp block) { std::free(block); }
 
+/// A palette's entries in the host's order, each with its transparency. libpng checks a file's indices against its
+/// palette only in rows that it leaves as indices, so a palette file is read as indices, a byte each, and they are
+/// looked up here.
+class Palette {
+public:
+    /// From the palette and transparency that libpng has read, once it has checked that the palette is there.
+    Palette(png_structp png, png_infop info) {
+        png_colorp palette = nullptr;
+        png_get_PLTE(png, info, &palette, &entries_);
+        png_bytep alphas = nullptr;
+        int transparent = 0;
+        if (png_get_tRNS(png, info, &alphas, &transparent, nullptr) == 0) transparent = 0;
+        for (int i = 0; i < entries_; ++i) {
+            const png_byte alpha = i < transparent ? alphas[i] : png_byte(0xFF);
+            colours_[std::size_t(i)] = {alpha, palette[i].red, palette[i].green, palette[i].blue};
+        }
+    }
+
+    int entries() const { return entries_; }
+
+    /// The row's indices, its first `width` bytes, become its pixels, from the last back, so that each pixel covers
+    /// only indices already looked up. False where one names no entry.
+    bool lookUp(HostColour* row, int width) const {
+        const auto* const indices = reinterpret_cast<const png_byte*>(row);
+        bool known = true;
+        for (int x = width - 1; x >= 0; --x) {
+            const png_byte index = indices[x];
+            known &= index < entries_;
+            row[x] = colours_[index];
+        }
+        return known;
+    }
+
+private:
+    std::array<HostColour, 256> colours_{};  ///< those past the palette opaque black, as libpng shows them
+    int entries_ = 0;
+};
+
 /// Through the header and the chunks before the image data.
 bool readHeader(png_structp png, png_infop info) {
     if (setjmp(png_jmpbuf(png))) return false;
@@ -100,27 +139,37 @@ bool readHeader(png_structp png, png_infop info) {
     return true;
 }
 
-/// The transformations to straight ARGB of 8 bits, after which libpng makes its buffers for a row.
-bool transform(png_structp png, png_infop info) {
+/// The transformations to straight ARGB of 8 bits, or for a palette to an index a byte, after which libpng makes its
+/// buffers for a row.
+bool transform(png_structp png, png_infop info, bool toIndices) {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_set_strip_16(png);  // the high byte, not a rounding of the whole
     png_set_packing(png);
-    png_set_expand(png);  // palette to RGB, 1, 2 and 4-bit grey to 8, transparency to alpha
-    png_set_gray_to_rgb(png);
-    png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
-    png_set_swap_alpha(png);
+    if (!toIndices) {
+        png_set_strip_16(png);  // the high byte, not a rounding of the whole
+        png_set_expand(png);    // 1, 2 and 4-bit grey to 8, transparency to alpha
+        png_set_gray_to_rgb(png);
+        png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
+        png_set_swap_alpha(png);
+    }
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     return true;
 }
 
 /// Each pass over every row, straight into the picture; libpng puts the pixels of a pass in their places in the row.
-bool readRows(png_structp png, png_infop info, PictureRows rows, int height) {
+/// A palette's indices are looked up in the last pass, which is the last to touch each row. `unknownIndex` tells
+/// whether one named no entry.
+bool readRows(png_structp png, png_infop info, PictureRows rows, int height, const Palette* palette,
+              bool& unknownIndex) {
     if (setjmp(png_jmpbuf(png))) return false;
     const int passes = png_set_interlace_handling(png);
+    const int width = int(png_get_image_width(png, info));
     for (int pass = 0; pass < passes; ++pass) {
-        for (int y = 0; y < height; ++y)
-            png_read_row(png, reinterpret_cast<png_bytep>(rows.first + y * rows.pitch), nullptr);
+        for (int y = 0; y < height; ++y) {
+            HostColour* const row = rows.first + y * rows.pitch;
+            png_read_row(png, reinterpret_cast<png_bytep>(row), nullptr);
+            if (palette && pass + 1 == passes) unknownIndex |= !palette->lookUp(row, width);
+        }
     }
     // The chunks after the image data are checked too, up to the end chunk.
     png_read_end(png, info);
@@ -152,6 +201,8 @@ Decoded decodePng(std::FILE* stream, PictureSink& sink) {
     png_set_chunk_malloc_max(png, largestKeptChunk);
     // libpng stops at a side past the sink's bound, whatever follows, and the sink says why.
     png_set_user_limits(png, png_uint_32(sink.largestSide()), png_uint_32(sink.largestSide()));
+    // Its own check of palette indices would warn again, later, of what the lookup finds.
+    png_set_check_for_invalid_index(png, 0);
 
     if (!readHeader(png, info)) {
         if (reading.beyondBound) {
@@ -163,13 +214,17 @@ Decoded decodePng(std::FILE* stream, PictureSink& sink) {
     const int width = int(png_get_image_width(png, info)), height = int(png_get_image_height(png, info));
     // Before libpng makes its buffers for a row, which follow the width, so that a size refused costs nothing.
     sink.check(width, height);
+    const bool indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
+    const std::optional<Palette> palette = indexed ? std::optional<Palette>(std::in_place, png, info) : std::nullopt;
 
-    if (!transform(png, info)) return reading.outcome();
-    // Every kind of PNG comes out as four bytes a pixel; a row of any other length would not fit the picture's.
-    if (png_get_rowbytes(png, info) != png_size_t(width) * sizeof(HostColour))
+    if (!transform(png, info, indexed)) return reading.outcome();
+    // Every kind of PNG comes out as four bytes a pixel, or one index; a row of any other length would not fit.
+    if (png_get_rowbytes(png, info) != png_size_t(width) * (indexed ? 1 : sizeof(HostColour)))
         return {Decoded::Outcome::Damaged, "its chunks do not make a PNG"};
     const PictureRows rows = sink.begin(width, height);
-    if (!readRows(png, info, rows, height)) return reading.outcome();
+    bool unknownIndex = false;
+    if (!readRows(png, info, rows, height, palette ? &*palette : nullptr, unknownIndex)) return reading.outcome();
+    if (unknownIndex) return {Decoded::Outcome::Damaged, "a pixel names a colour that its palette lacks"};
     return {};
 }
 

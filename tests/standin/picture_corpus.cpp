@@ -44,7 +44,8 @@ std::vector<std::string> soundFiles() {
                                  test::pngChunk("tRNS", std::string("\0\x0c", 2)) +
                                  test::pngChunk("IDAT", test::zlibStored(rows)) + test::pngChunk("IEND", "");
     const std::string jpeg = test::encoded(picture, test::Format::Jpeg);
-    return {test::encoded(picture, test::Format::Png), handMade, test::encoded(picture, test::Format::Bmp), jpeg, grey,
+    return {test::encoded(picture, test::Format::Png), handMade, test::palettePng(3, 0b00'01'10'11, 3, "\x80"),
+            test::encoded(picture, test::Format::Bmp), jpeg,     grey,
             test::jpegOfUndefinedHuffmanTables(jpeg)};
 }
 

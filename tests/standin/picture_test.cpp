@@ -195,6 +195,12 @@ TEST_F(PictureFiles, WholeFilesReadAsTheyWereWritten) {
     const std::string bmpWithoutTheLastPadding = bmp.substr(0, bmp.size() - 2);
     for (const std::string& file : {png, split, extra, bmp, bmpWithoutTheLastPadding})
         EXPECT_TRUE(samePicture(loadPicture(write(file)), opaque));
+    // The padding after the last index of a row is no pixel, whatever entry its bits would name.
+    const Picture threeEntries = pictureOf({3, 1}, [](int x, int) {
+        const int level = 10 + 40 * x;
+        return argb(x == 0 ? 0x80 : 255, level, level, level);
+    });
+    EXPECT_TRUE(samePicture(loadPicture(write(palettePng(3, 0b00'01'10'11, 3, "\x80"))), threeEntries));
 
     const Picture flat({16, 16}, argb(255, 200, 120, 40));
     EXPECT_TRUE(samePicture(loadPicture(write(encoded(flat, Format::Jpeg))), flat, {.levels = 2}));
@@ -279,6 +285,8 @@ TEST_F(PictureFiles, DamagedFilesAreRefusedAsDamagedByTheCheckThatFindsThem) {
         {"inflating after the last row",
          header + pngChunk("IDAT", zlibBreakingAfter(std::string(4 * (1 + 6 * 4), '\0'), std::string(8, '\0'))) + end,
          ": its image data cannot be unpacked"},
+        {"the palette's indices", palettePng(4, 0b00'01'10'11, 3), ": a pixel names a colour that its palette lacks"},
+        {"the palette's indices", palettePng(4, 0b01'00'00'00, 1), ": a pixel names a colour that its palette lacks"},
         {"the end of the image data", header + pngChunk("IDAT", imageData.substr(0, imageData.size() - 4)) + end,
          ": its image data is cut short"},
         {"the chunks", header + std::string("\x80\0\0\0IDAT", 8) + imageData, ": its chunks do not make a PNG"},

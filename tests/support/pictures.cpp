@@ -75,6 +75,15 @@ std::string zlibBreakingAfter(const std::string& rows, const std::string& more) 
     return stream.substr(0, stream.size() - 4) + "\x03\x3e";
 }
 
+std::string palettePng(int width, std::uint8_t indices, int entries, const std::string& alphas) {
+    std::string palette;
+    for (int i = 0; i < entries; ++i) palette += std::string(3, char(10 + 40 * i));
+    const std::string header{0, 0, 0, char(width), 0, 0, 0, 1, 2, 3, 0, 0, 0};
+    return pngSignature + pngChunk("IHDR", header) + pngChunk("PLTE", palette) +
+           (alphas.empty() ? "" : pngChunk("tRNS", alphas)) + pngChunk("IDAT", zlibStored({'\0', char(indices)})) +
+           pngChunk("IEND", "");
+}
+
 std::string encoded(const Picture& picture, Format format) {
     const int width = picture.width(), height = picture.height(), channels = format == Format::Png ? 4 : 3;
     std::vector<unsigned char> pixels;
