@@ -2,6 +2,7 @@
 // holds nothing with a destructor, and the sink, which may throw, is called between them.
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <csetjmp>
 #include <cstdlib>
@@ -28,6 +29,9 @@ struct PngReading {
     std::size_t position = 0;
     /// The signature and the header chunk's length, type, width and height, as they were read.
     std::array<png_byte, 24> start{};
+    /// The longest transparency chunk met, in entries, as its length says. libpng drops one longer than the palette
+    /// and reads on, with the warning that it gives an empty one too, which is no damage.
+    png_uint_32 longestTransparency = 0;
     bool cutShort = false;
     bool refusedMemory = false;
     bool beyondBound = false;
@@ -64,6 +68,9 @@ void readBytes(png_structp png, png_bytep data, png_size_t size) {
         reading.cutShort = true;
         png_error(png, "cut short");
     }
+    // A chunk's length and type are read together, before anything of its data.
+    if ((png_get_io_state(png) & PNG_IO_CHUNK_HDR) != 0 && size == 8 && std::memcmp(data + 4, "tRNS", 4) == 0)
+        reading.longestTransparency = std::max(reading.longestTransparency, bigEndian(data));
 }
 
 void raise(png_structp png, png_const_charp message) {
@@ -216,6 +223,8 @@ Decoded decodePng(std::FILE* stream, PictureSink& sink) {
     sink.check(width, height);
     const bool indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
     const std::optional<Palette> palette = indexed ? std::optional<Palette>(std::in_place, png, info) : std::nullopt;
+    if (palette && reading.longestTransparency > png_uint_32(palette->entries()))
+        return {Decoded::Outcome::Damaged, "its transparency names more colours than its palette holds"};
 
     if (!transform(png, info, indexed)) return reading.outcome();
     // Every kind of PNG comes out as four bytes a pixel, or one index; a row of any other length would not fit.

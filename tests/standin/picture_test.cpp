@@ -287,6 +287,8 @@ TEST_F(PictureFiles, DamagedFilesAreRefusedAsDamagedByTheCheckThatFindsThem) {
          ": its image data cannot be unpacked"},
         {"the palette's indices", palettePng(4, 0b00'01'10'11, 3), ": a pixel names a colour that its palette lacks"},
         {"the palette's indices", palettePng(4, 0b01'00'00'00, 1), ": a pixel names a colour that its palette lacks"},
+        {"the length of the transparency", palettePng(4, 0, 3, "\x10\x20\x30\x40"),
+         ": its transparency names more colours than its palette holds"},
         {"the end of the image data", header + pngChunk("IDAT", imageData.substr(0, imageData.size() - 4)) + end,
          ": its image data is cut short"},
         {"the chunks", header + std::string("\x80\0\0\0IDAT", 8) + imageData, ": its chunks do not make a PNG"},

@@ -338,7 +338,8 @@ TEST_F(Qhost, SaysThatADamagedPictureIsDamagedAsInputLayerOrPanelSource) {
          "it uses a table that it never defines"},
         {pngSignature + header + pngChunk("IDAT", zlibBreakingAfter(unfiltered, std::string(5, '\0'))) + end,
          "its image data cannot be unpacked"},
-        {palettePng(4, 0b00'01'10'11, 3), "a pixel names a colour that its palette lacks"}};
+        {palettePng(4, 0b00'01'10'11, 3), "a pixel names a colour that its palette lacks"},
+        {palettePng(4, 0, 3, "\x10\x20\x30\x40"), "its transparency names more colours than its palette holds"}};
     for (const auto& [bytes, cause] : cases) {
         std::ofstream(folder / "damaged.png", std::ios::binary) << bytes;
         for (const std::string arguments : {"render Q_Soften -i damaged.png", "panel Q_Soften -i damaged.png",
