@@ -22,10 +22,17 @@ struct PictureRows {
     std::ptrdiff_t pitch;  ///< in pixels
 };
 
-/// The reader's caller. `begin` is called once, when the header has been read and before any pixel is decoded; it may
-/// throw (to refuse a size, or when memory runs short), and the decoder then frees what it took and lets it through.
+/// The reader's caller. Each call may throw (to refuse a size, or when memory runs short), and the decoder then frees
+/// what it took and lets it through.
 class PictureSink {
 public:
+    /// The largest width and height that the caller takes, at which a codec that can be given a bound sets its own.
+    virtual int largestSide() const = 0;
+    /// Refuses a size that the caller does not take, and makes nothing. A decoder calls it as soon as the header tells
+    /// the size, before it makes any buffer whose size follows the picture's, and with the size that the header claims
+    /// where its codec stopped at its bound, so that the refusal gives the caller's reason.
+    virtual void check(int width, int height) = 0;
+    /// Checks the size as `check` does and makes the picture. Called once, before any pixel is decoded.
     virtual PictureRows begin(int width, int height) = 0;
 
 protected:

@@ -106,9 +106,11 @@ public:
     PictureMaker(const std::filesystem::path& file, Kind kind, std::uintmax_t bytes)
         : file_(file), kind_(kind), bytes_(bytes) {}
 
-    platform::PictureRows begin(int width, int height) override {
-        const Size size{width, height};
-        if (!couldHold(kind_, bytes_, size)) throw damaged(file_, "it claims more pixels than its bytes could hold");
+    int largestSide() const override { return Picture::largestSide; }
+
+    void check(int width, int height) override {
+        if (!couldHold(kind_, bytes_, {width, height}))
+            throw damaged(file_, "it claims more pixels than its bytes could hold");
         if (std::min(width, height) < 1 || std::max(width, height) > Picture::largestSide)
             throw BadInput("'" + file_.string() + "' must be 1 to " + std::to_string(Picture::largestSide) +
                            " pixels a side");
@@ -118,7 +120,11 @@ public:
                                         " it is larger than the reader takes; give at most 1 GB of pixels, as " + side +
                                         " x " + side + " in RGBA");
         }
-        picture_ = whileDoing("reading '" + file_.string() + "'", [&] { return Picture(size); });
+    }
+
+    platform::PictureRows begin(int width, int height) override {
+        check(width, height);
+        picture_ = whileDoing("reading '" + file_.string() + "'", [&] { return Picture({width, height}); });
         const Frame frame = picture_.frame();
         return {static_cast<HostColour*>(frame.pixels), frame.rowBytes / std::ptrdiff_t(sizeof(HostColour))};
     }

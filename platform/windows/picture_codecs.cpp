@@ -3,6 +3,7 @@
 #include <wincodec.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -138,14 +139,32 @@ std::int64_t bigEndian(std::FILE* file, int bytes) {
     return value;
 }
 
+/// The checksum that PNG gives a chunk, of its type and data.
+std::uint32_t pngCrc(std::span<const std::uint8_t> bytes) {
+    std::uint32_t crc = ~0u;
+    for (const std::uint8_t byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) crc = crc >> 1 ^ (crc & 1 ? 0xEDB88320u : 0);
+    }
+    return ~crc;
+}
+
 /// The size that the file's header claims; zeros where that is not to be read.
 Size sizeInHeader(std::FILE* file, CodedFormat format) {
     std::rewind(file);
     if (format == CodedFormat::Png) {
-        // The signature and the header chunk's length, then its type.
-        if (std::fseek(file, 12, SEEK_SET) != 0 || bigEndian(file, 4) != 0x49484452) return {};
-        const std::int64_t width = bigEndian(file, 4), height = bigEndian(file, 4);
-        return std::feof(file) || std::max(width, height) > INT_MAX ? Size{} : Size{int(width), int(height)};
+        // After the signature and the header chunk's length: its type, width, height and the rest, and its checksum,
+        // which must hold before the size is believed, as every PNG reader checks it first.
+        std::array<std::uint8_t, 21> chunk{};
+        if (std::fseek(file, 12, SEEK_SET) != 0 || std::fread(chunk.data(), 1, chunk.size(), file) != chunk.size())
+            return {};
+        const auto word = [&](std::size_t at) {
+            return std::uint32_t(chunk[at]) << 24 | std::uint32_t(chunk[at + 1]) << 16 |
+                   std::uint32_t(chunk[at + 2]) << 8 | chunk[at + 3];
+        };
+        if (word(0) != 0x49484452 || pngCrc(std::span(chunk).first(17)) != word(17)) return {};
+        const std::uint32_t width = word(4), height = word(8);
+        return std::max(width, height) > INT_MAX ? Size{} : Size{int(width), int(height)};
     }
     // The segments after the start of image, up to the start of a frame: a byte 0xFF (and perhaps more as fill), the
     // marker, and but for a few markers a length that counts itself.
@@ -172,34 +191,27 @@ Size sizeInHeader(std::FILE* file, CodedFormat format) {
 struct Reading {
     std::FILE* file;
     CodedFormat format;
-    PictureSink& sink;
     FileStream stream{file, format};
-    bool begun = false;
 
     Decoded refused(HRESULT result) {
-        if (result == E_OUTOFMEMORY) return outOfMemory();
+        if (result == E_OUTOFMEMORY) return {.outcome = Decoded::Outcome::OutOfMemory};
         if (stream.wantedMore()) return {.outcome = Decoded::Outcome::Damaged, .why = "it is cut short"};
         char why[64];
         std::snprintf(why, sizeof why, "Windows' %s decoder refuses it (error 0x%08lX)",
                       format == CodedFormat::Png ? "PNG" : "JPEG", static_cast<unsigned long>(result));
         return {.outcome = Decoded::Outcome::Damaged, .why = why};
     }
-
-    /// The system's codecs may decode the whole picture into a buffer of their own before they tell its size, as
-    /// Wine's do. When that buffer cannot be had, the size that the header claims goes to the sink, which refuses one
-    /// that the file's bytes could not hold; where it takes the size, memory is short indeed.
-    Decoded outOfMemory() {
-        if (const Size claimed = sizeInHeader(file, format); !begun && claimed.width > 0 && claimed.height > 0)
-            sink.begin(claimed.width, claimed.height);
-        return {.outcome = Decoded::Outcome::OutOfMemory};
-    }
 };
 
 }  // namespace
 
 Decoded decodePicture(std::FILE* file, CodedFormat format, PictureSink& sink) {
+    // The system's codecs may decode the whole picture into a buffer of their own before they tell its size, as
+    // Wine's do, so the size that the header claims goes to the sink first: one that it refuses costs nothing.
+    if (const Size claimed = sizeInHeader(file, format); claimed.width > 0 && claimed.height > 0)
+        sink.check(claimed.width, claimed.height);
     std::rewind(file);
-    Reading reading{.file = file, .format = format, .sink = sink};
+    Reading reading{.file = file, .format = format};
     const ComForThisThread com;
     if (FAILED(com.failure())) return reading.refused(com.failure());
 
@@ -236,7 +248,6 @@ Decoded decodePicture(std::FILE* file, CodedFormat format, PictureSink& sink) {
     if (width < 1 || height < 1 || width > INT_MAX / sizeof(HostColour) || height > INT_MAX)
         return {.outcome = Decoded::Outcome::Damaged, .why = "its size is out of range"};
     const PictureRows rows = sink.begin(int(width), int(height));
-    reading.begun = true;
 
     // A row at a time, straight into the picture.
     const UINT rowBytes = width * sizeof(HostColour);

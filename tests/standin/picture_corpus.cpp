@@ -88,7 +88,8 @@ std::vector<std::string> soundFiles() {
     const std::string jpeg = test::encoded(picture, test::Format::Jpeg);
     using Colours = test::JpegCoding::Colours;
     std::vector<std::string> files{
-        test::encoded(picture, test::Format::Png), handMade, test::encoded(picture, test::Format::Bmp), jpeg, grey,
+        test::encoded(picture, test::Format::Png), handMade, test::palettePng(3, 0b00'01'10'11, 3, "\x80"),
+        test::encoded(picture, test::Format::Bmp), jpeg, grey,
         test::jpegOfUndefinedHuffmanTables(jpeg),
         // Coded with the standard's Huffman tables, which it leaves out.
         test::jpegWithout(jpeg, '\xC4'), test::libjpegEncoded(picture, {.progressive = true}),

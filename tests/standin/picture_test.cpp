@@ -311,6 +311,12 @@ TEST_F(PictureFiles, WholeFilesReadAsTheyWereWritten) {
     const std::string bmpWithoutTheLastPadding = bmp.substr(0, bmp.size() - 2);
     for (const std::string& file : {png, split, extra, bmp, bmpWithoutTheLastPadding})
         EXPECT_TRUE(samePicture(loadPicture(write(file)), opaque));
+    // The padding after the last index of a row is no pixel, whatever entry its bits would name.
+    const Picture threeEntries = pictureOf({3, 1}, [](int x, int) {
+        const int level = 10 + 40 * x;
+        return argb(x == 0 ? 0x80 : 255, level, level, level);
+    });
+    EXPECT_TRUE(samePicture(loadPicture(write(palettePng(3, 0b00'01'10'11, 3, "\x80"))), threeEntries));
 
     const Picture flat({16, 16}, argb(255, 200, 120, 40));
     EXPECT_TRUE(samePicture(loadPicture(write(encoded(flat, Format::Jpeg))), flat, {.levels = 2}));
@@ -392,6 +398,14 @@ TEST_F(PictureFiles, DamagedFilesAreRefusedAsDamagedByTheCheckThatFindsThem) {
          ": its image data cannot be unpacked"},
         {"the amount of image data", header + pngChunk("IDAT", zlibStored(std::string(200, '\0'))) + end,
          ": it holds more image data than its size needs"},
+        // libpng unpacks the rest after the last row, and warns of what it finds there.
+        {"inflating after the last row",
+         header + pngChunk("IDAT", zlibBreakingAfter(std::string(4 * (1 + 6 * 4), '\0'), std::string(8, '\0'))) + end,
+         ": its image data cannot be unpacked"},
+        {"the palette's indices", palettePng(4, 0b00'01'10'11, 3), ": a pixel names a colour that its palette lacks"},
+        {"the palette's indices", palettePng(4, 0b01'00'00'00, 1), ": a pixel names a colour that its palette lacks"},
+        {"the length of the transparency", palettePng(4, 0, 3, "\x10\x20\x30\x40"),
+         ": its transparency names more colours than its palette holds"},
         {"the end of the image data", header + pngChunk("IDAT", imageData.substr(0, imageData.size() - 4)) + end,
          ": its image data is cut short"},
         {"the chunks", header + std::string("\x80\0\0\0IDAT", 8) + imageData, ": its chunks do not make a PNG"},
@@ -778,6 +792,30 @@ TEST_F(PictureFiles, WritingTakesLittleMoreMemoryThanThePicture) {
     setrlimit(RLIMIT_AS, &before);
     ASSERT_EQ(written, std::error_code());
     EXPECT_TRUE(samePicture(loadPicture(folder / "written.png"), picture));
+}
+
+TEST_F(PictureFiles, AFileThatClaimsMorePixelsThanItCouldHoldCostsNoMemoryToRefuse) {
+    // A row as wide as a PNG can say, for which libpng's buffers of a row would take 8.6 GB, or twice that at 16 bits.
+    const std::string files[] = {widestRowPng(8, false, zlibStored(std::string(1, '\0'))),
+                                 widestRowPng(16, true, zlibStored(std::string(21000, '\0')))};
+    EXPECT_EQ(files[0].size(), 69u);
+    for (const std::string& bytes : files) {
+        const fs::path file = write(bytes);
+        rlimit before{};
+        getrlimit(RLIMIT_AS, &before);
+        const rlimit capped{mappedBytes() + (16 << 20), before.rlim_max};
+        ASSERT_EQ(setrlimit(RLIMIT_AS, &capped), 0);
+        std::string said;
+        try {
+            loadPicture(file);
+        } catch (const BadInput& error) {
+            said = error.what();
+        } catch (const OutOfMemory&) {
+            said = "out of memory";
+        }
+        setrlimit(RLIMIT_AS, &before);
+        EXPECT_TRUE(said.ends_with("it is damaged: it claims more pixels than its bytes could hold")) << said;
+    }
 }
 #endif
 

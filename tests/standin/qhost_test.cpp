@@ -449,7 +449,11 @@ TEST_F(Qhost, SaysThatADamagedPictureIsDamagedAsInputLayerOrPanelSource) {
         {BmpLayout{.depth = 4, .colours = 3}.file(std::vector<std::uint32_t>(91, 9)),
          "a pixel names a colour beyond its palette"},
         {BmpLayout{.depth = 4}.file(std::string(28, '\0')).replace(10, 1, 1, char(14 + 40 + 8)),
-         "its pixels start before its palette ends"}};
+         "its pixels start before its palette ends"},
+        {pngSignature + header + pngChunk("IDAT", zlibBreakingAfter(unfiltered, std::string(5, '\0'))) + end,
+         "its image data cannot be unpacked"},
+        {palettePng(4, 0b00'01'10'11, 3), "a pixel names a colour that its palette lacks"},
+        {palettePng(4, 0, 3, "\x10\x20\x30\x40"), "its transparency names more colours than its palette holds"}};
     for (const auto& [bytes, cause] : cases) {
         std::ofstream(folder / "damaged.png", std::ios::binary) << bytes;
         for (const std::string arguments : {"render Q_Soften -i damaged.png", "panel Q_Soften -i damaged.png",
@@ -513,6 +517,52 @@ TEST_F(Qhost, ReadsAJpegThatLeavesOutTheStandardsTablesOrNamesALaterRevision) {
     }
 }
 
+/// The shell's words that run a command on the first four processors that this one may run on. Each band thread
+/// takes address space of its own, above all for the heap's arena that it may start, so a cap at which the Viewer
+/// draws on four processors may not leave it the room on fifteen.
+std::string onFourProcessors() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return "";
+    std::string processors;
+    for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < 4; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) processors += (kept++ ? "," : "") + std::to_string(cpu);
+    }
+    return "taskset -c " + processors + " ";
+}
+
+// A PNG of 69 bytes that claimed a row of 2^31 - 1 pixels took 8.4 GB before it was refused, and one of 16 bits,
+// interlaced, was ended by the kernel at 18 GB: libpng made its buffers for a row before the size was checked. Each
+// is refused under a cap at which the same command reads a sound picture of 9 x 7.
+TEST_F(Qhost, RefusesAPictureThatClaimsTooMuchWithinTheMemoryOfASmallOne) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer reserves more address space than any cap leaves";
+#endif
+    std::ofstream(folder / "wide.png", std::ios::binary) << widestRowPng(8, false, zlibStored(std::string(1, '\0')));
+    std::ofstream(folder / "deep.png", std::ios::binary)
+        << widestRowPng(16, true, zlibStored(std::string(21000, '\0')));
+    const std::string claims = "it claims more pixels than its bytes could hold";
+    for (const std::string command : {"render Q_Soften", "panel Q_Soften"}) {
+        // The least cap, to a MB, at which the small picture is read and the command done; a panel's Viewer takes
+        // hundreds of MB of its own, measured on four processors.
+        const auto limit = [](int capMb) {
+            return "ulimit -v " + std::to_string(capMb << 10) + " && " + onFourProcessors();
+        };
+        int doneMb = 4096, shortMb = 4;
+        ASSERT_EQ(qhost(command + " -i in_00.png -o out.png", limit(doneMb)), 0) << command << ": " << output;
+        while (doneMb - shortMb > 1) {
+            const int capMb = (doneMb + shortMb) / 2;
+            (qhost(command + " -i in_00.png -o out.png", limit(capMb)) == 0 ? doneMb : shortMb) = capMb;
+        }
+        const std::string cap = limit(doneMb);
+        for (const std::string file : {"wide.png", "deep.png"}) {
+            EXPECT_EQ(qhost(command + " -i " + file + " -o claimed.png", cap), 2) << command << " " << cap;
+            EXPECT_EQ(output, "qhost: cannot read '" + file + "': it is damaged: " + claims + "\n");
+        }
+        EXPECT_FALSE(fs::exists(folder / "claimed.png"));
+    }
+}
+
 TEST_F(Qhost, SaysWhenThisUserMayNotReadAPicture) {
     // Root reads anything, so it asks for another user, who must be able to run qhost here.
     const std::string asAnother = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
@@ -534,8 +584,8 @@ TEST_F(Qhost, SaysWhenThisUserMayNotReadAPicture) {
     }
 }
 
-// The system refuses each write to the file, or its renaming, with the error named: the words are those of the error.
-// Only a folder that is not there or may not be written is the user's to mend.
+// The system refuses each write to the file, or its renaming, with the error named: the words are those of the
+// error. Only a folder that is not there or may not be written is the user's to mend.
 TEST_F(Qhost, SaysWhyAFileCannotBeWritten) {
     struct Refusal {
         std::string output;
@@ -664,24 +714,10 @@ TEST_F(Qhost, RenderHelpTellsHowToWriteArbitraryData) {
     EXPECT_EQ(ramp.at(8, 3), (HostColour{255, 0, 0, 255}));
 }
 
-/// The shell's words that run a command on the first four processors that this one may run on. Each band thread takes
-/// address space of its own, above all for the heap's arena that it may start, so a cap at which the Viewer draws on
-/// four processors may not leave it the room on fifteen.
-std::string onFourProcessors() {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return "";
-    std::string processors;
-    for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < 4; ++cpu) {
-        if (CPU_ISSET(cpu, &allowed)) processors += (kept++ ? "," : "") + std::to_string(cpu);
-    }
-    return "taskset -c " + processors + " ";
-}
-
-// Under a rising cap the work runs short at each of its steps in turn, from the loading of the plug-in to the writing
-// of the file: in qhost, in the system's loader, or in the plug-in, which answers error 4. The panel's Viewer needs
-// hundreds of MB more than the rest, for its OpenGL library and its context; short of them it drew nothing, and the
-// panel was written without it. On four processors, as the Viewer's caps are measured.
+// Under a rising cap the work runs short at each of its steps in turn, from the loading of the plug-in to the
+// writing of the file: in qhost, in the system's loader, or in the plug-in, which answers error 4. The panel's
+// Viewer needs hundreds of MB more than the rest, for its OpenGL library and its context; short of them it drew
+// nothing, and the panel was written without it. On four processors, as the Viewer's caps are measured.
 TEST_F(Qhost, ShortOfMemoryItSaysSoAndLeavesNoFile) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer reserves more address space than any cap leaves";
@@ -702,8 +738,8 @@ TEST_F(Qhost, ShortOfMemoryItSaysSoAndLeavesNoFile) {
     for (const auto& [command, plugin, size] : commands) {
         constexpr int smallStepKb = 512, largeStepKb = 8 << 10;
         int capKb = 4096;
-        // Through the Viewer's hundreds of MB in large steps, then back over the last one in small steps: the writing
-        // runs short just below the cap at which the command is done.
+        // Through the Viewer's hundreds of MB in large steps, then back over the last one in small steps: the
+        // writing runs short just below the cap at which the command is done.
         bool refining = false;
         for (int stepKb = smallStepKb; capKb < 1 << 20; capKb += stepKb) {
             const int exitCode =
@@ -742,13 +778,13 @@ TEST_F(Qhost, ShortOfMemoryItSaysSoAndLeavesNoFile) {
     EXPECT_TRUE(loaderRanShort && writingRanShort && viewerRanShort);
 }
 
-// A Viewer's OpenGL library does not check every block it takes: once the Viewer's context was made, a cap that left
-// it a little less than it needed to make the context or draw on it ended the host by a signal. On four processors,
-// as the caps were measured, for band threads take address space of their own. Q_Ramp has two Viewers. Where the
-// environment named the compiling rasteriser, whose room was never measured, Q_Jumble's band ended by SIGSEGV or
-// SIGABRT at 428 to 446 MB. A panel that is written has its Viewer: short of the room for a context, or for its
-// library, the Viewer drew nothing and the panel was written without it, up to 410 MB for Q_Jumble, 610 for Q_Soften
-// and 630 for Q_Ramp.
+// A Viewer's OpenGL library does not check every block it takes: once the Viewer's context was made, a cap that
+// left it a little less than it needed to make the context or draw on it ended the host by a signal. On four
+// processors, as the caps were measured, for band threads take address space of their own. Q_Ramp has two Viewers.
+// Where the environment named the compiling rasteriser, whose room was never measured, Q_Jumble's band ended by
+// SIGSEGV or SIGABRT at 428 to 446 MB. A panel that is written has its Viewer: short of the room for a context, or
+// for its library, the Viewer drew nothing and the panel was written without it, up to 410 MB for Q_Jumble, 610 for
+// Q_Soften and 630 for Q_Ramp.
 TEST_F(Qhost, ShortOfMemoryAViewerDrawsOrSaysSoButNeverEndsTheHost) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer reserves more address space than any cap leaves";
@@ -784,8 +820,9 @@ TEST_F(Qhost, ShortOfMemoryAViewerDrawsOrSaysSoButNeverEndsTheHost) {
     }
 }
 
-// Without OpenGL there is no Viewer to draw, which is no lack of memory: the panel is written without it, and nothing
-// is said. The library is hidden behind an empty file in a mount namespace of qhost's own, where the system gives one.
+// Without OpenGL there is no Viewer to draw, which is no lack of memory: the panel is written without it, and
+// nothing is said. The library is hidden behind an empty file in a mount namespace of qhost's own, where the system
+// gives one.
 TEST_F(Qhost, WithoutOpenGLThePanelIsWrittenWithoutItsViewer) {
     link_map* mesa = nullptr;
     void* const loaded = dlopen("libOSMesa.so.8", RTLD_NOW | RTLD_LOCAL);
@@ -814,10 +851,10 @@ TEST_F(Qhost, WithoutOpenGLThePanelIsWrittenWithoutItsViewer) {
     EXPECT_EQ(wrong, 0) << "pixels that are neither the whole panel's nor the background";
 }
 
-// Mesa draws with the rasteriser the environment names. The Viewer's room was measured for the plain one alone, so it
-// takes that one whatever is named: the compiling one drew other pixels, and a name Mesa lacks, or a driver this Mesa
-// does not offer, ended the host by SIGSEGV while the Viewer's context was made. An empty name is no name to Mesa,
-// which then takes the compiling one.
+// Mesa draws with the rasteriser the environment names. The Viewer's room was measured for the plain one alone, so
+// it takes that one whatever is named: the compiling one drew other pixels, and a name Mesa lacks, or a driver this
+// Mesa does not offer, ended the host by SIGSEGV while the Viewer's context was made. An empty name is no name to
+// Mesa, which then takes the compiling one.
 TEST_F(Qhost, AViewerDrawsTheSamePanelWhateverRasteriserTheEnvironmentNames) {
     ASSERT_EQ(qhost("panel Q_Jumble -o plain.png", "unset GALLIUM_DRIVER DRAW_USE_LLVM &&"), 0) << output;
     const Picture plain = loadPicture(folder / "plain.png");
@@ -885,8 +922,8 @@ TEST_F(Qhost, InterruptedItKeepsTheFinishedFramesAndEndsByTheSignal) {
     }
 }
 
-// A render farm's limit of processor time asks it to stop by SIGXCPU, as the user does by SIGTERM. Past the soft limit
-// the system sends it again each second of processor time until the hard limit, which ends it by SIGKILL.
+// A render farm's limit of processor time asks it to stop by SIGXCPU, as the user does by SIGTERM. Past the soft
+// limit the system sends it again each second of processor time until the hard limit, which ends it by SIGKILL.
 TEST_F(Qhost, AtItsLimitOfProcessorTimeItStopsAsAsked) {
     Rig rig("Q_Fisheye", builtInClip());
     const pid_t pid = start({"render", "Q_Fisheye", "-o", "out_%03d.png", "--frames", "0-200"},
@@ -902,9 +939,9 @@ TEST_F(Qhost, AtItsLimitOfProcessorTimeItStopsAsAsked) {
     EXPECT_TRUE(output.starts_with("qhost: interrupted; ") && printedOneLine()) << output;
 }
 
-// Held as it writes a frame, it is sent SIGXCPU as the system repeats it, twice: the frame is finished and kept, and it
-// stops as for one request, with its words. On one processor, where the PNG writer starts no thread of its own that
-// could take a signal out of the trace's sight.
+// Held as it writes a frame, it is sent SIGXCPU as the system repeats it, twice: the frame is finished and kept,
+// and it stops as for one request, with its words. On one processor, where the PNG writer starts no thread of its
+// own that could take a signal out of the trace's sight.
 TEST_F(Qhost, ARepeatedSIGXCPUIsNoSecondRequest) {
     const pid_t pid =
         start({"render", "Q_Soften", "-o", "out_%03d.png", "--frames", "0-2"}, {.processors = 1, .traced = true});
@@ -1027,8 +1064,8 @@ TEST_F(Qhost, FlushesEachFrameBeforeItIsRenamedAndTheFolderAfter) {
     EXPECT_EQ(calls, flushed);
 }
 
-// Sent while it writes the last frame, which it then times, the signal finds both frames finished: they are kept, and
-// it says so.
+// Sent while it writes the last frame, which it then times, the signal finds both frames finished: they are kept,
+// and it says so.
 TEST_F(Qhost, InterruptedWhileTimingItSaysWhatItKept) {
     std::ofstream(folder / "large.png", std::ios::binary) << blankPng(2000, 2000);
     const pid_t pid =

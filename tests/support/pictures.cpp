@@ -69,6 +69,26 @@ std::string zlibStored(const std::string& data) {
     return stream;
 }
 
+std::string widestRowPng(int depth, bool interlaced, const std::string& imageData) {
+    const std::string header{'\x7f', '\xff', '\xff', '\xff', 0, 0, 0, 1, char(depth), 6, 0, 0, char(interlaced)};
+    return pngSignature + pngChunk("IHDR", header) + pngChunk("IDAT", imageData) + pngChunk("IEND", "");
+}
+
+std::string zlibBreakingAfter(const std::string& rows, const std::string& more) {
+    std::string stream = zlibStored(rows + more);
+    stream[2] = 0;  // its one stored block is not the last
+    return stream.substr(0, stream.size() - 4) + "\x03\x3e";
+}
+
+std::string palettePng(int width, std::uint8_t indices, int entries, const std::string& alphas) {
+    std::string palette;
+    for (int i = 0; i < entries; ++i) palette += std::string(3, char(10 + 40 * i));
+    const std::string header{0, 0, 0, char(width), 0, 0, 0, 1, 2, 3, 0, 0, 0};
+    return pngSignature + pngChunk("IHDR", header) + pngChunk("PLTE", palette) +
+           (alphas.empty() ? "" : pngChunk("tRNS", alphas)) + pngChunk("IDAT", zlibStored({'\0', char(indices)})) +
+           pngChunk("IEND", "");
+}
+
 std::string encoded(const Picture& picture, Format format) {
     const int width = picture.width(), height = picture.height(), channels = format == Format::Png ? 4 : 3;
     std::vector<unsigned char> pixels;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,6 +32,15 @@ std::string pngChunk(const std::string& type, const std::string& data);
 inline const std::string pngSignature("\x89PNG\r\n\x1a\n", 8);
 /// `data` as a zlib stream of stored blocks, with its Adler-32: what a PNG's image data holds, uncompressed.
 std::string zlibStored(const std::string& data);
+/// A PNG in RGBA of `depth` bits that claims one row as wide as the format can say, 2^31 - 1 pixels, and holds
+/// `imageData`.
+std::string widestRowPng(int depth, bool interlaced, const std::string& imageData);
+/// `rows` and `more` in a zlib stream that goes on after them to a block that cannot be unpacked: fixed codes whose
+/// first match names distance code 30, which deflate leaves undefined.
+std::string zlibBreakingAfter(const std::string& rows, const std::string& more);
+/// A PNG of one row of `width` pixels, indices of 2 bits taken from the high bits of `indices` down, and the rest of
+/// that byte its padding; a palette of `entries` greys, 40 levels apart from 10; and `alphas` in a tRNS, if any.
+std::string palettePng(int width, std::uint8_t indices, int entries, const std::string& alphas = "");
 
 enum class Format { Png, Bmp, Jpeg };
 /// `picture` as the codecs' writer makes it: a PNG in RGBA with one chunk of image data, a BMP or JPEG in 24 bits, so

@@ -22,6 +22,8 @@ constexpr std::string_view twoPixels(
     74);
 
 struct Pixels final : platform::PictureSink {
+    int largestSide() const override { return 16; }
+    void check(int /*width*/, int /*height*/) override {}
     platform::PictureRows begin(int width, int height) override {
         pixels.resize(std::size_t(width) * height);
         return {pixels.data(), width};

@@ -7,6 +7,7 @@ every build of qhost must make of it:
   size    read, at the same size on every build; decoders upsample a JPEG's colour in their own ways, so no pixel is
           compared
   damaged refused in one line (exit 2), or as a kind that is not read
+  differs refused on Linux as damaged (exit 2); read on Windows, whose codecs do not look for that damage
 The PNGs are written here, with Python's zlib, in every colour type and depth, and the BMPs in several depths, headers
 and codings; the JPEGs by cjpeg, and the pixels of one by djpeg.
 """
@@ -174,6 +175,21 @@ save("claims.png", b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT"
 pixels = 26 * 1024
 info = struct.pack("<IiiHHIIiiII", 40, 23171, 16384, 1, 24, 0, 0, 2835, 2835, 0, 0)
 save("claims.bmp", b"BM" + struct.pack("<IHHI", 14 + 40 + pixels, 0, 0, 14 + 40) + info + b"\0" * pixels, "damaged")
+# A row as wide as a PNG can say, in 69 bytes, and in 16 bits, interlaced: refused from the header on every build.
+for name, depth, interlace, data in (("wide.png", 8, 0, zlib.compress(b"\0" * 4)),
+                                     ("deep.png", 16, 1, zlib.compress(b"\0" * 21000, 0))):
+    header = struct.pack(">IIBBBBB", 2**31 - 1, 1, depth, 6, 0, 0, interlace)
+    save(name, b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", data) + chunk(b"IEND", b""), "damaged")
+# Damage that Wine's codecs read past: a stream that breaks after the rows (a block of fixed codes whose first match
+# names distance code 30), an index past a palette of 3, and transparency for 4 entries of a palette of 3.
+raw = b"".join(rows_bytes(rows)) + b"\0" * 8
+breaks = b"\x78\x01" + struct.pack("<BHH", 0, len(raw), len(raw) ^ 0xFFFF) + raw + b"\x03\x3e"
+save("breaks-after-rows.png", png(8, 2, rows, idat=breaks), "differs")
+three = chunk(b"PLTE", bytes(range(9)))
+indices = [packed([sample(x, y, 0, 2) for x in range(WIDTH)], 2) for y in range(HEIGHT)]
+save("past-the-palette.png", png(2, 3, indices, three), "differs")
+within = [packed([sample(x, y, 0, 2) % 3 for x in range(WIDTH)], 2) for y in range(HEIGHT)]
+save("long-transparency.png", png(2, 3, within, three + chunk(b"tRNS", b"\x10\x20\x30\x40")), "differs")
 
 
 def bmp(depth, rows, size=40, compression=0, masks=(), palette=b"", colours=0, gap=0, top_down=False, offset=None):
