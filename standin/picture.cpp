@@ -27,6 +27,17 @@ Picture::Picture(Size size, HostColour colour) : size_(size), pixels_(pitch() * 
     for (int y = 0; y < height(); ++y) std::fill_n(&at(0, y), width(), colour);
 }
 
+Picture Picture::unwritten(Size size) {
+    Picture picture;
+    picture.size_ = size;
+    picture.pixels_.resize(picture.pitch() * std::size_t(size.height));
+    return picture;
+}
+
+void Picture::padRows() {
+    for (int y = 0; y < height(); ++y) std::fill(&at(width(), y), &at(0, y) + pitch(), padding);
+}
+
 Frame Picture::frame() const {
     return {.pixels = const_cast<HostColour*>(pixels_.data()),
             .rowBytes = std::int32_t(pitch() * sizeof(HostColour)),

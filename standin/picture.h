@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/host_api.h"
@@ -24,6 +26,11 @@ public:
 
     Picture() = default;
     explicit Picture(Size size, HostColour colour = {});
+    /// For a reader, which writes every pixel: the rows are left as fresh memory comes, and a large block costs no
+    /// page until it is written, so a file found cut short costs only the rows that it held. `padRows` lays the
+    /// padding once every row is written.
+    static Picture unwritten(Size size);
+    void padRows();
 
     Size size() const { return size_; }
     int width() const { return size_.width; }
@@ -41,8 +48,25 @@ public:
 private:
     std::size_t pitch() const { return (std::size_t(size_.width) / 16 + 1) * 16; }
 
+    /// Makes each pixel as a `HostColour` is made by itself: not at all.
+    template <class T>
+    struct LeftUnwritten : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = LeftUnwritten<U>;
+        };
+        template <class U>
+        void construct(U* at) noexcept {
+            ::new (static_cast<void*>(at)) U;
+        }
+        template <class U, class... Arguments>
+        void construct(U* at, Arguments&&... arguments) {
+            std::construct_at(at, std::forward<Arguments>(arguments)...);
+        }
+    };
+
     Size size_{};
-    std::vector<HostColour> pixels_;
+    std::vector<HostColour, LeftUnwritten<HostColour>> pixels_;
 };
 
 /// Throws `BadInput` that says what is wrong with the file, or `OutOfMemory`.

@@ -124,12 +124,16 @@ public:
 
     platform::PictureRows begin(int width, int height) override {
         check(width, height);
-        picture_ = whileDoing("reading '" + file_.string() + "'", [&] { return Picture({width, height}); });
+        picture_ = whileDoing("reading '" + file_.string() + "'", [&] { return Picture::unwritten({width, height}); });
         const Frame frame = picture_.frame();
         return {static_cast<HostColour*>(frame.pixels), frame.rowBytes / std::ptrdiff_t(sizeof(HostColour))};
     }
 
-    Picture take() { return std::move(picture_); }
+    /// Once the codec has written every row.
+    Picture take() {
+        picture_.padRows();
+        return std::move(picture_);
+    }
 
 private:
     const std::filesystem::path& file_;

@@ -563,6 +563,45 @@ TEST_F(Qhost, RefusesAPictureThatClaimsTooMuchWithinTheMemoryOfASmallOne) {
     }
 }
 
+// A file that claims 16384 x 16384 in bytes enough to be believed, and ends soon after: its picture of 1 GB was
+// filled whole before the first row was read, 33 KB of PNG or JPEG costing 1 GB to refuse. Now it costs the rows that
+// it held, about what a small picture costs.
+TEST_F(Qhost, APictureCutShortCostsOnlyTheRowsThatItHeld) {
+    const auto bigEndian = [](int word, int bytes) {
+        std::string text;
+        for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) text += char(word >> shift);
+        return text;
+    };
+    constexpr int side = 16384;
+    // 40 KB of rows of the first filter, no colour, and then the file ends.
+    std::ofstream(folder / "cut.png", std::ios::binary)
+        << pngSignature + pngChunk("IHDR", bigEndian(side, 4) + bigEndian(side, 4) + std::string("\x08\x06\0\0\0", 5)) +
+               pngChunk("IDAT", zlibStored(std::string(40000, '\0')));
+    // A sound JPEG's header, made to claim the size, and its scan followed by 40 KB of codes before the end marker.
+    std::string jpeg = encoded(noisePicture({40, 30}), Format::Jpeg);
+    const std::size_t frame = jpegSegment(jpeg, '\xC0');
+    jpeg.replace(frame + 5, 4, bigEndian(side, 2) + bigEndian(side, 2));
+    jpeg.insert(jpeg.size() - 2, std::string(40000, '\0'));
+    std::ofstream(folder / "cut.jpg", std::ios::binary) << jpeg;
+
+    // The most that it held at once, in KB.
+    const auto peakKb = [&](const std::string& picture) {
+        const pid_t pid = start({"render", "Q_Soften", "-i", picture, "-o", "out.png"});
+        int status = 0;
+        rusage usage{};
+        const bool waited = wait4(pid, &status, 0, &usage) == pid;
+        return std::pair{waited ? ended(status) : -1, long(usage.ru_maxrss)};
+    };
+    const auto [readSmall, smallKb] = peakKb("in_00.png");
+    ASSERT_EQ(readSmall, 0) << output;
+    for (const std::string picture : {"cut.png", "cut.jpg"}) {
+        const auto [exitCode, kb] = peakKb(picture);
+        EXPECT_EQ(exitCode, 2) << picture;
+        EXPECT_TRUE(output.starts_with("qhost: cannot read '" + picture + "': it is damaged: ")) << output;
+        EXPECT_LT(kb, smallKb + 16384) << picture << " beside " << smallKb << " KB for a small picture";
+    }
+}
+
 TEST_F(Qhost, SaysWhenThisUserMayNotReadAPicture) {
     // Root reads anything, so it asks for another user, who must be able to run qhost here.
     const std::string asAnother = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
