@@ -567,6 +567,9 @@ TEST_F(Qhost, RefusesAPictureThatClaimsTooMuchWithinTheMemoryOfASmallOne) {
 // filled whole before the first row was read, 33 KB of PNG or JPEG costing 1 GB to refuse. Now it costs the rows that
 // it held, about what a small picture costs.
 TEST_F(Qhost, APictureCutShortCostsOnlyTheRowsThatItHeld) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer marks the shadow of each block that it gives, an eighth of the block or more";
+#endif
     const auto bigEndian = [](int word, int bytes) {
         std::string text;
         for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) text += char(word >> shift);
