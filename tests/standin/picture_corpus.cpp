@@ -89,8 +89,7 @@ std::vector<std::string> soundFiles() {
     using Colours = test::JpegCoding::Colours;
     std::vector<std::string> files{
         test::encoded(picture, test::Format::Png), handMade, test::palettePng(3, 0b00'01'10'11, 3, "\x80"),
-        test::encoded(picture, test::Format::Bmp), jpeg, grey,
-        test::jpegOfUndefinedHuffmanTables(jpeg),
+        test::encoded(picture, test::Format::Bmp), jpeg, grey, test::jpegOfUndefinedHuffmanTables(jpeg),
         // Coded with the standard's Huffman tables, which it leaves out.
         test::jpegWithout(jpeg, '\xC4'), test::libjpegEncoded(picture, {.progressive = true}),
         test::libjpegEncoded(picture, {.restartRows = 1}), test::libjpegEncoded(picture, {.colours = Colours::Cmyk}),
