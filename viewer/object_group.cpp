@@ -1,5 +1,7 @@
 #include "viewer/object_group.h"
 
+#include "viewer/drawn_shapes.h"
+
 namespace qv {
 
 Bounds ObjectGroup::bounds() const {
@@ -17,16 +19,37 @@ void ObjectGroup::childChanged(Widget* /*child*/) {
     updateExtent();
 }
 
-/// The children lie over the gizmo that carries them. As everywhere, knobs come before lines: the nearer of the
-/// children's knob and the gizmo's, then the children's line, then the gizmo's. Children folded flat are not hit: a
-/// point cannot be taken into their frame, nor a drag's step.
+namespace {
+
+/// How near a child's line or the centre of its knob the pointer surely lies on what is drawn of it: within a bold
+/// line's half width, as its handle may draw it at a smaller size, and the smallest knob's reach, the arrow's centre.
+constexpr float childLineShows = 1.1f;
+constexpr float childKnobShows = 1.5f;
+
+}  // namespace
+
+/// The children lie over the gizmo that carries them. Where a part of the gizmo is drawn under the pointer, a child
+/// takes the pointer only where it surely shows over that part: on its line, where the gizmo's part is a line too, or
+/// at the heart of its knob. Elsewhere, as everywhere, knobs come before lines: the nearer of the children's knob and
+/// the gizmo's, then the children's line, then the gizmo's. Children folded flat are not hit: a point cannot be taken
+/// into their frame, nor a drag's step.
 Hit ObjectGroup::hitTest(Vec2 point, Vec2 tolerance) {
     const Vec2 factors = transform().scaleFactors();
-    Hit inside;
-    if (foldsFlat())
+    const auto hitInside = [&](Vec2 reach) {
+        if (!foldsFlat())
+            return hitChildren(toLocal(point), {reach.x / std::abs(factors.x), reach.y / std::abs(factors.y)});
         setHitChild(nullptr);
-    else
-        inside = hitChildren(toLocal(point), {tolerance.x / std::abs(factors.x), tolerance.y / std::abs(factors.y)});
+        return Hit{};
+    };
+    const Hit drawn = showsGizmo ? hitDrawn(point, tolerance) : Hit{};
+    if (drawn) {
+        // A child's reach does not take the pointer from what shows of the gizmo. Where a knob of the gizmo's lies
+        // round the point, the pointer is at that knob's heart, and a child's line is the less likely to show there.
+        const Hit over = hitInside(Vec2::one * childLineShows);
+        if (over && (over.onLine ? drawn.onLine : over.distance < childKnobShows)) return over;
+        return hitDrawn(point, tolerance);
+    }
+    Hit inside = hitInside(tolerance);
     if (inside.blocked) return inside;
     inside.distance *= std::sqrt(std::abs(factors.x * factors.y));
     const Hit knob = showsGizmo ? hitKnob(point, tolerance) : Hit{};

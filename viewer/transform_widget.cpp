@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "imaging/scalar.h"
+#include "viewer/drawn_shapes.h"
 
 namespace qv {
 namespace {
@@ -118,6 +119,11 @@ Bounds TransformWidget::bounds() const {
         for (const Vec2 point : {Vec2{corner.x, 0}, Vec2{0, corner.y}, corner}) includeAround(point, knob);
     }
     if (offers(Aspect)) includeAround(aspectHandlePosition(), knob);
+    // And all that is drawn, so that no pixel of it is out of reach: a diamond stands out of its square.
+    for (const Shape& shape : shapes()) {
+        const Bounds drawn = boundsOf(shape);
+        if (drawn.xMin <= drawn.xMax) all.include(drawn.lower()), all.include(drawn.upper());
+    }
     return all;
 }
 
@@ -167,7 +173,28 @@ GizmoPart TransformWidget::lineAt(Vec2 point, Vec2 tolerance) const {
     return None;
 }
 
+Hit TransformWidget::hitDrawn(Vec2 point, Vec2 tolerance) {
+    const Vec2 offset = point - drawnTranslation();
+    const Shape* topmost = nullptr;
+    for (const Shape& shape : shapes()) {
+        const bool givesWay = shape.isFoot && topmost && has(ScaleX | ScaleY, topmost->part) && !topmost->isFoot;
+        if (shape.part != None && !givesWay && covers(shape, offset)) topmost = &shape;
+    }
+    if (!topmost) return hitPart(part_, None);
+    // As in the order of the reaches, the centre diamond takes its bars near it, where the pointer cannot tell the two
+    // apart.
+    const bool nearCentre =
+        offersFreeMove() && isWithin(point - transform_.translation, tolerance + Vec2::one * knobReach);
+    if (nearCentre && has(Move, topmost->part))
+        return hitPart(part_, Move).at((point - transform_.translation).length());
+    const Hit hit = hitPart(part_, topmost->part);
+    if (!topmost->isKnob()) return hit.asLine();
+    const Vec2 local = topmost->turns ? unturned(point) : point - drawnTranslation();
+    return hit.at((local - topmost->from).length());
+}
+
 Hit TransformWidget::hitTest(Vec2 point, Vec2 tolerance) {
+    if (const Hit drawn = hitDrawn(point, tolerance)) return drawn;
     if (const Hit knob = hitKnob(point, tolerance)) return knob;
     return hitLine(point, tolerance);
 }
@@ -209,14 +236,123 @@ bool TransformWidget::deactivate() {
     return Widget::deactivate();
 }
 
+// ---- What is drawn
+
+TransformWidget::Shapes TransformWidget::shapes() const {
+    using Form = Shape::Form;
+    Shapes shapes;
+    if (offers(Rotate))
+        shapes.add(
+            {.form = Form::Ring, .part = Rotate, .size = ringRadius(), .pen = pen(colourRotateGreen, holds(Rotate))});
+    addTurningShapes(shapes);
+
+    const float arm = armLength();
+    if (offers(MoveX))
+        shapes.add({.part = MoveX, .from = {-arm, 0}, .to = {arm, 0}, .pen = pen(colourMoveRed, holds(MoveX))});
+    if (offers(MoveY))
+        shapes.add({.part = MoveY, .from = {0, -arm}, .to = {0, arm}, .pen = pen(colourMoveRed, holds(MoveY))});
+    // Drawn for either bar, and a handle only where there are both.
+    if (offers(Move))
+        shapes.add({.form = Form::Diamond,
+                    .part = offersFreeMove() ? Move : None,
+                    .size = knobReach,
+                    .pen = {colourMoveRed},
+                    .outline = looksHeld(part_ == Move) ? colourWhite : colourBevelDark});
+    return shapes;
+}
+
+void TransformWidget::addTurningShapes(Shapes& shapes) const {
+    using Form = Shape::Form;
+    const bool turns = offers(Rotate);
+    if (holds(Aspect) && (isPressed() || isHighlighted())) {
+        for (const Vec2 axis : {Vec2::unitY, Vec2::unitX})
+            shapes.add({.turns = turns, .to = axis * (37 * scale()), .pen = {colourScaleBlue, colourWhite}});
+    }
+    if (offers(Scales)) {
+        // Each side is drawn with the part of the axis that it stands on.
+        const Vec2 corner = boxCorner();
+        for (const GizmoPart side : {ScaleX, ScaleY}) {
+            const Vec2 foot = side == ScaleX ? Vec2{corner.x, 0} : Vec2{0, corner.y};
+            const Pen stroke = pen(colourScaleBlue, holds(UniformScale | side));
+            shapes.add({.part = side, .turns = turns, .from = foot, .to = corner, .pen = stroke});
+            shapes.add({.part = side, .turns = turns, .to = foot, .isFoot = true, .pen = stroke});
+        }
+    }
+    if (offers(Aspect)) {
+        const Vec2 handle = aspectHandlePosition();
+        shapes.add({.part = Aspect, .turns = turns, .to = handle, .pen = pen(colourScaleBlue, holds(Aspect))});
+        shapes.add({.form = Form::Dot,
+                    .part = Aspect,
+                    .turns = turns,
+                    .from = handle,
+                    .size = dotRadius,
+                    .pen = {colourScaleBlue},
+                    .outline = outlineOf(Aspect)});
+    }
+    if (offers(UniformScale))
+        shapes.add({.form = Form::Diamond,
+                    .part = UniformScale,
+                    .turns = turns,
+                    .from = boxCorner(),
+                    .size = knobReach,
+                    .pen = {colourScaleBlue},
+                    .outline = outlineOf(UniformScale)});
+    if (offers(Rotate))
+        shapes.add({.form = Form::Diamond,
+                    .part = Rotate,
+                    .turns = turns,
+                    .from = rotationHandlePosition(),
+                    .size = knobReach,
+                    .pen = {colourRotateGreen},
+                    .outline = outlineOf(Rotate)});
+    // It marks the centre that the gizmo turns and scales about, and is no handle.
+    if (!offers(Move))
+        shapes.add({.form = Form::Dot,
+                    .turns = turns,
+                    .size = dotRadius,
+                    .pen = {offers(Scales | Aspect) ? colourScaleBlue : colourRotateGreen},
+                    .outline = outlineOf(Aspect)});
+}
+
+bool TransformWidget::covers(const Shape& shape, Vec2 point) const {
+    const float angle = toRadians(turnedDegrees(shape));
+    const Vec2 from = turned(shape.from, angle);
+    switch (shape.form) {
+        case Shape::Form::Line: return lineCovers(from, turned(shape.to, angle), point);
+        case Shape::Form::Ring: return ringCovers(from, shape.size, point);
+        case Shape::Form::Diamond: return squareCovers(from, shape.size, turnedDegrees(shape) + 45, point);
+        case Shape::Form::Dot: return dotCovers(from, shape.size, point);
+    }
+    return false;
+}
+
+Bounds TransformWidget::boundsOf(const Shape& shape) const {
+    const float angle = toRadians(turnedDegrees(shape));
+    const Vec2 origin = drawnTranslation();
+    const Vec2 from = origin + turned(shape.from, angle);
+    Bounds all = Bounds::empty;
+    const auto includeAround = [&](Vec2 point, float reach) {
+        all.include(point - Vec2::one * reach);
+        all.include(point + Vec2::one * reach);
+    };
+    switch (shape.form) {
+        case Shape::Form::Line:
+            includeAround(from, boldHalfWidth);
+            includeAround(origin + turned(shape.to, angle), boldHalfWidth);
+            break;
+        case Shape::Form::Ring: includeAround(from, shape.size + boldHalfWidth); break;
+        case Shape::Form::Diamond: includeAround(from, squareReach(shape.size)); break;
+        case Shape::Form::Dot: includeAround(from, dotReach(shape.size)); break;
+    }
+    return all;
+}
+
 // ---- Drawing
 
 void TransformWidget::draw() {
     const BoldLines bold;
     const GlFrame frame(drawnTranslation());
-    if (offers(Rotate)) pen(colourRotateGreen, holds(Rotate)).circle(Vec2::zero, ringRadius());
-    drawTurningParts();
-    drawMoveBars();
+    for (const Shape& shape : shapes()) drawShape(shape);
     if (!drawsName) return;
     setColour(colourBlack);
     drawGlText(name(), {5, 5});
@@ -224,44 +360,15 @@ void TransformWidget::draw() {
     drawGlText(name(), {7, 7});
 }
 
-void TransformWidget::drawTurningParts() const {
+void TransformWidget::drawShape(const Shape& shape) const {
     const GlFrame frame;
-    if (offers(Rotate)) frame.rotate(transform_.rotation);
-
-    if (holds(Aspect) && (isPressed() || isHighlighted())) {
-        for (const Vec2 axis : {Vec2::unitY, Vec2::unitX})
-            drawDashedLine(Vec2::zero, axis * (37 * scale()), colourScaleBlue, colourWhite);
+    if (shape.turns) frame.rotate(transform_.rotation);
+    switch (shape.form) {
+        case Shape::Form::Line: return shape.pen.line(shape.from, shape.to);
+        case Shape::Form::Ring: return shape.pen.circle(shape.from, shape.size);
+        case Shape::Form::Diamond: return drawDiamond(shape.from, shape.size, shape.pen.colour, shape.outline);
+        case Shape::Form::Dot: return drawDot(shape.from, shape.size, shape.pen.colour, shape.outline);
     }
-    if (offers(Scales)) drawScaleBox();
-    if (offers(Aspect)) drawAspectHandle();
-    if (offers(UniformScale)) drawDiamond(boxCorner(), knobReach, colourScaleBlue, outlineOf(UniformScale));
-    if (offers(Rotate)) drawDiamond(rotationHandlePosition(), knobReach, colourRotateGreen, outlineOf(Rotate));
-    if (!offers(Move))
-        drawDot(Vec2::zero, dotRadius, offers(Scales | Aspect) ? colourScaleBlue : colourRotateGreen,
-                outlineOf(Aspect));
-}
-
-void TransformWidget::drawScaleBox() const {
-    const Vec2 corner = boxCorner();
-    for (const GizmoPart side : {ScaleX, ScaleY}) {
-        const Vec2 foot = side == ScaleX ? Vec2{corner.x, 0} : Vec2{0, corner.y};
-        const Pen stroke = pen(colourScaleBlue, holds(UniformScale | side));
-        stroke.line(foot, corner);
-        stroke.line(Vec2::zero, foot);
-    }
-}
-
-void TransformWidget::drawAspectHandle() const {
-    pen(colourScaleBlue, holds(Aspect)).line(Vec2::zero, aspectHandlePosition());
-    drawDot(aspectHandlePosition(), dotRadius, colourScaleBlue, outlineOf(Aspect));
-}
-
-void TransformWidget::drawMoveBars() const {
-    const float arm = armLength();
-    if (offers(MoveX)) pen(colourMoveRed, holds(MoveX)).line({-arm, 0}, {arm, 0});
-    if (offers(MoveY)) pen(colourMoveRed, holds(MoveY)).line({0, -arm}, {0, arm});
-    if (offers(Move))
-        drawDiamond(Vec2::zero, knobReach, colourMoveRed, looksHeld(part_ == Move) ? colourWhite : colourBevelDark);
 }
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 // A transform of the plane and the gizmo that edits it: move bars, a rotation ring, a scale box and an aspect handle.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "imaging/matrix.h"
@@ -65,8 +66,11 @@ public:
 
     void setScale(float scale) override;
     Vec2 toLocal(Vec2 point) const override { return inverse_.transform(point); }
-    /// Its knobs, and then its lines.
+    /// The part drawn under the point, and where none is, its knobs and then its lines.
     Hit hitTest(Vec2 point, Vec2 tolerance) override;
+    /// The part drawn over the others under the point, as a knob or a line. The centre diamond's reach takes in its
+    /// bars.
+    Hit hitDrawn(Vec2 point, Vec2 tolerance);
     /// The diamonds and the aspect handle's dot, each with its distance from the point.
     Hit hitKnob(Vec2 point, Vec2 tolerance);
     /// The bars, the sides of the scale box and the ring.
@@ -102,16 +106,49 @@ private:
         Vec2 centre = Vec2::zero;  ///< in the frame that is moved and turned
     };
     Knob knobAt(Vec2 point, Vec2 tolerance) const;
+
+    /// One of the shapes that the gizmo is drawn with, in the frame it is drawn in.
+    struct Shape {
+        enum class Form { Line, Ring, Diamond, Dot };
+        Form form = Form::Line;
+        GizmoPart part = GizmoPart::None;  ///< what a press on it takes; none for a mark that is no handle
+        bool turns = false;                ///< drawn in the frame that turns with the gizmo
+        Vec2 from = Vec2::zero;            ///< a line's first end; the centre of the others
+        Vec2 to = Vec2::zero;
+        float size = 0;  ///< a ring's or a dot's radius, half a diamond's side
+        /// A part of an axis that a side of the scale box stands on, drawn with the side. Of the same colour as the
+        /// other side, which may lie on it when its scale is 0, it gives way to it.
+        bool isFoot = false;
+        Pen pen{colourWhite};
+        UiColour outline = colourBevelDark;
+
+        bool isKnob() const { return form == Form::Diamond || form == Form::Dot; }
+    };
+    /// As many as a gizmo with every handle has, held in place.
+    class Shapes {
+    public:
+        void add(const Shape& shape) { shapes_.at(count_++) = shape; }
+        const Shape* begin() const { return shapes_.data(); }
+        const Shape* end() const { return shapes_.data() + count_; }
+
+    private:
+        std::array<Shape, 15> shapes_{};
+        std::size_t count_ = 0;
+    };
+    /// From the bottom up, as they are drawn: what is drawn and what is hit are the same shapes.
+    Shapes shapes() const;
+    void addTurningShapes(Shapes& shapes) const;
+    /// Whether it covers the point, which is in the frame that is moved but not turned.
+    bool covers(const Shape& shape, Vec2 point) const;
+    Bounds boundsOf(const Shape& shape) const;
+    void drawShape(const Shape& shape) const;
+    float turnedDegrees(const Shape& shape) const { return shape.turns ? transform_.rotation : 0; }
     GizmoPart lineAt(Vec2 point, Vec2 tolerance) const;
     void dragScale(GizmoTransform& transform, Vec2 point) const;
 
     /// A part that the last hit test found, but that another widget then took, does not look held.
     bool looksHeld(bool found) const { return found && (isPressed() || isHighlighted()); }
     UiColour outlineOf(GizmoPart part) const { return looksHeld(holds(part)) ? colourWhite : colourBevelDark; }
-    void drawTurningParts() const;
-    void drawScaleBox() const;
-    void drawAspectHandle() const;
-    void drawMoveBars() const;
 
     GizmoPart mode_;
     GizmoPart part_ = GizmoPart::None;

@@ -1,9 +1,13 @@
 // Which handle a press takes where handles overlap: the one that shows under the pointer.
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
 
 #include "imaging/vector.h"
 #include "standin/effect_window.h"
 #include "tests/support/rig.h"
+#include "viewer/palette.h"
 
 namespace qv::test {
 namespace {
@@ -133,14 +137,15 @@ Vec2 seenFromCentre(Position at) { return {float(at.x - centre.x), float(centre.
 
 double degreesFromUp(Vec2 point) { return 90 - std::atan2(point.y, point.x) * 180 / 3.14159265358979; }
 
-TEST(GrabOrder, TheNearerOfAGizmosKnobsTakesThePressAndOfTwoAsNearTheOneDrawnOverTheOther) {
+TEST(GrabOrder, AGizmosKnobDrawnOverAnotherTakesThePressWhereverItShows) {
     enum Param { Position = 3, Rotation, Scale, ViewerControl = 35 };
-    // Scale 85.33 at X Scale 1 puts the scale diamond 0.38 pixels right of the ring's, which is drawn over it.
+    // Scale 85.33 at X Scale 1 puts the scale diamond 0.38 pixels right of the ring's, which is drawn over it, and the
+    // upright bar over both.
     const Settings under = {"Position=480,270", "Scale=85.33", "X Scale=1"};
     {
         Rig rig("Q_Affine", standin::builtInClip(), under);
         EffectWindow window(rig.instance);
-        const standin::Position from = fromCentre(0, 39), to = fromCentre(20, 35);
+        const standin::Position from = fromCentre(-3, 39), to = fromCentre(20, 35);
         EXPECT_EQ(window.drag(from, to), std::set<int>{Rotation});
         // The ring turns clockwise, as the angle seen from the centre does.
         EXPECT_NEAR(number(rig, Rotation), degreesFromUp(seenFromCentre(to)) - degreesFromUp(seenFromCentre(from)),
@@ -148,11 +153,17 @@ TEST(GrabOrder, TheNearerOfAGizmosKnobsTakesThePressAndOfTwoAsNearTheOneDrawnOve
         EXPECT_NEAR(number(rig, Scale), 85.33, 1e-4);
     }
     {
-        // A pixel to the right the scale diamond is the nearer: 0.63 pixels against 1.0. Its x follows the pointer.
+        // Right of the bar, nearer the centre of the scale diamond than of the ring's, the ring's still shows.
         Rig rig("Q_Affine", standin::builtInClip(), under);
         EffectWindow window(rig.instance);
-        EXPECT_EQ(window.drag(fromCentre(1, 39), fromCentre(2, 39)), std::set<int>{Scale});
-        EXPECT_NEAR(number(rig, Scale), 100 * 2 / (0.01 * boxArm), 1e-3);
+        EXPECT_EQ(window.drag(fromCentre(4, 39), fromCentre(5, 39)), std::set<int>{Rotation});
+        EXPECT_NEAR(number(rig, Scale), 85.33, 1e-4);
+    }
+    {
+        // On the bar, drawn over both diamonds, the gizmo moves.
+        Rig rig("Q_Affine", standin::builtInClip(), under);
+        EffectWindow window(rig.instance);
+        EXPECT_EQ(window.drag(fromCentre(0, 39), fromCentre(10, 39)), std::set<int>{Position});
     }
     {
         // At Scale 0 the scale diamond lies exactly under the centre diamond, which takes the press.
@@ -163,9 +174,9 @@ TEST(GrabOrder, TheNearerOfAGizmosKnobsTakesThePressAndOfTwoAsNearTheOneDrawnOve
         EXPECT_EQ(number(rig, Scale), 0);
     }
     Rig rig("Q_Affine", standin::builtInClip(), under);
-    const Picture onRingDiamond = labelAt(rig, ViewerControl, fromCentre(0, 39));
-    EXPECT_TRUE(samePicture(onRingDiamond, labelAt(rig, ViewerControl, fromCentre(38, 0)))) << "the ring";
-    EXPECT_FALSE(samePicture(onRingDiamond, labelAt(rig, ViewerControl, fromCentre(1, 39)))) << "the scale diamond";
+    const Picture onRingDiamond = labelAt(rig, ViewerControl, fromCentre(-3, 39));
+    EXPECT_TRUE(samePicture(onRingDiamond, labelAt(rig, ViewerControl, fromCentre(27, 28)))) << "the ring";
+    EXPECT_FALSE(samePicture(onRingDiamond, labelAt(rig, ViewerControl, fromCentre(0, 39)))) << "the bar";
 }
 
 TEST(GrabOrder, AGizmosScaleHandlesAreTakenAtAScaleOfZeroAndADragFromThereGrowsThem) {
@@ -194,16 +205,16 @@ TEST(GrabOrder, AGizmosScaleHandlesAreTakenAtAScaleOfZeroAndADragFromThereGrowsT
         {"X Scale 0: the diamond on the vertical bar",
          "Q_Affine",
          {"X Scale=0"},
-         fromCentre(0, 23),
+         fromCentre(-3, 23),
          fromCentre(14, 38),
          AffineScale,
          100 * 37.5 / boxArm},
-        {"X Scale 0: the diamond beside the ring's", "Q_Wipe", with(wipe, {"X Scale=0"}), fromCentre(0, 45),
+        {"X Scale 0: the diamond beside the ring's", "Q_Wipe", with(wipe, {"X Scale=0"}), fromCentre(0, 50),
          fromCentre(14, 58), WipeScale, 100 * 57.5 / boxArm},
         {"Y Scale 0: the diamond on the horizontal bar",
          "Q_Affine",
          {"Y Scale=0"},
-         fromCentre(22, 0),
+         fromCentre(22, 4),
          fromCentre(36, 10),
          AffineScale,
          100 * 36 / boxArm},
@@ -213,10 +224,10 @@ TEST(GrabOrder, AGizmosScaleHandlesAreTakenAtAScaleOfZeroAndADragFromThereGrowsT
          with(wipe, {"X Scale=0", "Y Scale=0"}), fromCentre(0, 0), fromCentre(14, 10), WipeScale, 100},
         {"X Scale 0: the x side, up the y axis", "Q_Wipe", with(wipe, {"X Scale=0"}), fromCentre(0, 23),
          fromCentre(14, 23), WipeXScale, 100 * 14 / boxArm},
-        {"Y Scale 0: the y side, on the horizontal bar",
+        {"Y Scale 0: the y side, under the horizontal bar, from beside it",
          "Q_Affine",
          {"Y Scale=0"},
-         fromCentre(11, 0),
+         fromCentre(11, 4),
          fromCentre(11, 18),
          AffineYScale,
          100 * 17.5 / (0.5 * boxArm)},
@@ -256,6 +267,123 @@ TEST(GrabOrder, NothingIsTakenThroughAGroupFoldedFlat) {
         EffectWindow window(rig.instance);
         EXPECT_EQ(window.drag(c.from, c.to), std::set<int>{});
     }
+}
+
+/// The parameters that the parts of each of a gizmo's colours edit, and the Viewer's parameter.
+struct GizmoParams {
+    const char* plugin;
+    int viewer;
+    std::set<int> red, green, blue;
+};
+
+const GizmoParams affine{"Q_Affine", 35, {3}, {4}, {5, 6, 7}};
+const GizmoParams matteWarp{"Q_MatteWarp", 52, {16}, {17}, {18, 19, 20}};
+const GizmoParams wipe{"Q_Wipe", 26, {}, {5}, {10, 11, 12}};
+const GizmoParams sparkle{"Q_Sparkle", 21, {}, {7}, {}};
+const GizmoParams shafts{"Q_Shafts", 55, {19}, {24}, {}};
+const GizmoParams smear{"Q_Smear", 44, {10}, {5}, {}};
+const GizmoParams fisheye{"Q_Fisheye", 41, {3}, {7}, {}};
+const GizmoParams spotlight{"Q_Spotlight", 26, {3}, {}, {}};
+const GizmoParams steady{"Q_Steady", 19, {4}, {}, {}};
+
+/// Whether a pixel has a palette colour, as the rasteriser rounds it to a level of 0 to 255. Nothing is blended.
+bool hasColour(HostColour pixel, UiColour colour) {
+    const auto near = [](int level, float value) { return std::abs(level - double(value) * 255) <= 1; };
+    return near(pixel.red, colour.red) && near(pixel.green, colour.green) && near(pixel.blue, colour.blue);
+}
+
+TEST(GrabOrder, EveryPixelOfAGizmosColourIsTakenByAPartOfThatColour) {
+    struct Case {
+        const GizmoParams& gizmo;
+        Settings settings;
+        /// A centre dot marks the pivot of a gizmo without move bars; it is no handle.
+        std::optional<Position> dot{};
+    };
+    // Each puts parts over others: knobs over knobs and lines, the ring over a side, the diamonds beyond the ring.
+    const Case cases[] = {
+        {affine, {}},
+        {affine, {"Scale=0.01"}},
+        {affine, {"Scale=85", "X Scale=0"}},
+        {affine, {"Scale=85.33", "X Scale=1"}},
+        {affine, {"Scale=100"}},
+        {affine, {"Scale=100", "Rotation=-30", "Y Scale=-60"}},
+        {affine, {"Scale=70", "Rotation=150", "X Scale=-120"}},
+        {matteWarp, {"Deformation Controls/Scale=0.01"}},
+        {matteWarp, {}},
+        {wipe, {}, centre},
+        {wipe, {"Autoscale=off"}, centre},
+        {wipe, {"Autoscale=off", "Scale=0"}, centre},
+        {wipe, {"Autoscale=off", "Rotation=40", "X Scale=50"}, centre},
+        {sparkle, {}, centre},
+        {shafts, {}},
+        {shafts, {"Mode=Directional Rays"}, centre},
+        {smear, {}, centre},
+        {smear, {"Mode=Track Blur"}},
+        {fisheye, {}},
+        {spotlight, {}},
+        {steady, {}},
+    };
+    // Plain grey, in which no pixel has a gizmo's colour, the size of the built-in clip, whose centre the gizmos start
+    // from.
+    const Picture still = pictureOf({960, 540}, [](int, int) { return grey(128); });
+    int pixels = 0, mistaken = 0;
+    for (const Case& c : cases) {
+        const int found = pixels;
+        SCOPED_TRACE(std::string(c.gizmo.plugin) + " " + testing::PrintToString(c.settings));
+        Rig rig(c.gizmo.plugin, still, c.settings);
+        EffectWindow window(rig.instance);
+        const Picture drawn = window.picture();
+        const HostRect frame = window.frameOf(c.gizmo.viewer);
+        const std::pair<UiColour, const std::set<int>*> colours[] = {
+            {colourMoveRed, &c.gizmo.red}, {colourRotateGreen, &c.gizmo.green}, {colourScaleBlue, &c.gizmo.blue}};
+        // A press writes what the part under the pointer edits, and the bar at the Viewer's foot names it.
+        const auto dragFrom = [&](Position at) {
+            // Of two steps at right angles, one turns the ring.
+            for (const Position step : {Position{4, 3}, Position{-3, 4}}) {
+                std::map<int, standin::ParamValue> before;
+                for (int param = 1; param < c.gizmo.viewer; ++param) before[param] = rig.instance.value(param);
+                std::set<int> written = window.drag(at, {at.x + step.x, at.y + step.y});
+                if (written.empty()) continue;
+                for (const int param : written) rig.instance.set(param, before.at(param));
+                window.showFrame(0);
+                return written;
+            }
+            return std::set<int>{};
+        };
+        struct Part {
+            Picture label;
+            std::set<int> written;
+        };
+        std::vector<Part> parts;
+        for (int y = frame.top; y < frame.bottom; ++y) {
+            for (int x = frame.left; x < frame.right; ++x) {
+                const auto colour = std::find_if(std::begin(colours), std::end(colours), [&](const auto& entry) {
+                    return hasColour(drawn.at(x, y), entry.first);
+                });
+                if (colour == std::end(colours)) continue;
+                if (c.dot && std::hypot(x - c.dot->x, y - c.dot->y) < 6) continue;
+                window.hover({x, y});
+                const Picture label = bottomBar(window, c.gizmo.viewer);
+                auto part =
+                    std::ranges::find_if(parts, [&](const Part& p) { return bool(samePicture(p.label, label)); });
+                if (part == parts.end()) part = parts.insert(part, {label, dragFrom({x, y})});
+                // Where a part's name first shows, a drag tells which part it is; now and then a drag makes sure that
+                // the press takes the part that the pointer shows.
+                else if (pixels % 16 == 0 && dragFrom({x, y}) != part->written) {
+                    ++mistaken;
+                    ADD_FAILURE() << "at " << x << "," << y << " the press took another part than the name says";
+                }
+                ++pixels;
+                const std::set<int>& params = *colour->second;
+                if (!part->written.empty() && std::ranges::includes(params, part->written)) continue;
+                ++mistaken;
+                ADD_FAILURE() << "at " << x << "," << y << " the part named there writes "
+                              << testing::PrintToString(part->written);
+            }
+        }
+        EXPECT_GT(pixels, found) << "no gizmo is drawn";
+    }
+    EXPECT_EQ(mistaken, 0) << "of " << pixels << " pixels of the gizmos' colours";
 }
 
 }  // namespace
