@@ -285,6 +285,7 @@ const GizmoParams smear{"Q_Smear", 44, {10}, {5}, {}};
 const GizmoParams fisheye{"Q_Fisheye", 41, {3}, {7}, {}};
 const GizmoParams spotlight{"Q_Spotlight", 26, {3}, {}, {}};
 const GizmoParams steady{"Q_Steady", 19, {4}, {}, {}};
+const GizmoParams ripple{"Q_Ripple", 45, {3}, {9}, {}};
 
 /// Whether a pixel has a palette colour, as the rasteriser rounds it to a level of 0 to 255. Nothing is blended.
 bool hasColour(HostColour pixel, UiColour colour) {
@@ -322,6 +323,9 @@ TEST(GrabOrder, EveryPixelOfAGizmosColourIsTakenByAPartOfThatColour) {
         {fisheye, {}},
         {spotlight, {}},
         {steady, {}},
+        {ripple, {}},
+        {ripple, {"Rotation=30"}},
+        {ripple, {"Rotation=-30", "Wavelength=150"}},
     };
     // Plain grey, in which no pixel has a gizmo's colour, the size of the built-in clip, whose centre the gizmos start
     // from.
