@@ -175,8 +175,9 @@ GizmoPart TransformWidget::lineAt(Vec2 point, Vec2 tolerance) const {
 
 Hit TransformWidget::hitDrawn(Vec2 point, Vec2 tolerance) {
     const Vec2 offset = point - drawnTranslation();
+    const Shapes drawn = shapes();  // which `topmost` points into
     const Shape* topmost = nullptr;
-    for (const Shape& shape : shapes()) {
+    for (const Shape& shape : drawn) {
         const bool givesWay = shape.isFoot && topmost && has(ScaleX | ScaleY, topmost->part) && !topmost->isFoot;
         if (shape.part != None && !givesWay && covers(shape, offset)) topmost = &shape;
     }
