@@ -293,102 +293,108 @@ bool hasColour(HostColour pixel, UiColour colour) {
     return near(pixel.red, colour.red) && near(pixel.green, colour.green) && near(pixel.blue, colour.blue);
 }
 
-TEST(GrabOrder, EveryPixelOfAGizmosColourIsTakenByAPartOfThatColour) {
-    struct Case {
-        const GizmoParams& gizmo;
-        Settings settings;
-        /// A centre dot marks the pivot of a gizmo without move bars; it is no handle.
-        std::optional<Position> dot{};
-    };
-    // Each puts parts over others: knobs over knobs and lines, the ring over a side, the diamonds beyond the ring.
-    const Case cases[] = {
-        {affine, {}},
-        {affine, {"Scale=0.01"}},
-        {affine, {"Scale=85", "X Scale=0"}},
-        {affine, {"Scale=85.33", "X Scale=1"}},
-        {affine, {"Scale=100"}},
-        {affine, {"Scale=100", "Rotation=-30", "Y Scale=-60"}},
-        {affine, {"Scale=70", "Rotation=150", "X Scale=-120"}},
-        {matteWarp, {"Deformation Controls/Scale=0.01"}},
-        {matteWarp, {}},
-        {wipe, {}, centre},
-        {wipe, {"Autoscale=off"}, centre},
-        {wipe, {"Autoscale=off", "Scale=0"}, centre},
-        {wipe, {"Autoscale=off", "Rotation=40", "X Scale=50"}, centre},
-        {sparkle, {}, centre},
-        {shafts, {}},
-        {shafts, {"Mode=Directional Rays"}, centre},
-        {smear, {}, centre},
-        {smear, {"Mode=Track Blur"}},
-        {fisheye, {}},
-        {spotlight, {}},
-        {steady, {}},
-        {ripple, {}},
-        {ripple, {"Rotation=30"}},
-        {ripple, {"Rotation=-30", "Wavelength=150"}},
-    };
+/// A gizmo's settings, each of which puts parts over others: knobs over knobs and lines, the ring over a side, the
+/// diamonds beyond the ring.
+struct GizmoSetting {
+    const GizmoParams* gizmo;
+    Settings settings;
+    /// A centre dot marks the pivot of a gizmo without move bars; it is no handle.
+    std::optional<Position> dot{};
+};
+
+const GizmoSetting gizmoSettings[] = {
+    {&affine, {}},
+    {&affine, {"Scale=0.01"}},
+    {&affine, {"Scale=85", "X Scale=0"}},
+    {&affine, {"Scale=85.33", "X Scale=1"}},
+    {&affine, {"Scale=100"}},
+    {&affine, {"Scale=100", "Rotation=-30", "Y Scale=-60"}},
+    {&affine, {"Scale=70", "Rotation=150", "X Scale=-120"}},
+    {&matteWarp, {"Deformation Controls/Scale=0.01"}},
+    {&matteWarp, {}},
+    {&wipe, {}, centre},
+    {&wipe, {"Autoscale=off"}, centre},
+    {&wipe, {"Autoscale=off", "Scale=0"}, centre},
+    {&wipe, {"Autoscale=off", "Rotation=40", "X Scale=50"}, centre},
+    {&sparkle, {}, centre},
+    {&shafts, {}},
+    {&shafts, {"Mode=Directional Rays"}, centre},
+    {&smear, {}, centre},
+    {&smear, {"Mode=Track Blur"}},
+    {&fisheye, {}},
+    {&spotlight, {}},
+    {&steady, {}},
+    {&ripple, {}},
+    {&ripple, {"Rotation=30"}},
+    {&ripple, {"Rotation=-30", "Wavelength=150"}},
+};
+
+/// Each setting a test of its own, as each takes some seconds.
+class EveryGizmo : public testing::TestWithParam<GizmoSetting> {};
+
+TEST_P(EveryGizmo, TakesEachPixelOfAColourByAPartOfThatColour) {
     // Plain grey, in which no pixel has a gizmo's colour, the size of the built-in clip, whose centre the gizmos start
     // from.
     const Picture still = pictureOf({960, 540}, [](int, int) { return grey(128); });
     int pixels = 0, mistaken = 0;
-    for (const Case& c : cases) {
-        const int found = pixels;
-        SCOPED_TRACE(std::string(c.gizmo.plugin) + " " + testing::PrintToString(c.settings));
-        Rig rig(c.gizmo.plugin, still, c.settings);
-        EffectWindow window(rig.instance);
-        const Picture drawn = window.picture();
-        const HostRect frame = window.frameOf(c.gizmo.viewer);
-        const std::pair<UiColour, const std::set<int>*> colours[] = {
-            {colourMoveRed, &c.gizmo.red}, {colourRotateGreen, &c.gizmo.green}, {colourScaleBlue, &c.gizmo.blue}};
-        // A press writes what the part under the pointer edits, and the bar at the Viewer's foot names it.
-        const auto dragFrom = [&](Position at) {
-            // Of two steps at right angles, one turns the ring.
-            for (const Position step : {Position{4, 3}, Position{-3, 4}}) {
-                std::map<int, standin::ParamValue> before;
-                for (int param = 1; param < c.gizmo.viewer; ++param) before[param] = rig.instance.value(param);
-                std::set<int> written = window.drag(at, {at.x + step.x, at.y + step.y});
-                if (written.empty()) continue;
-                for (const int param : written) rig.instance.set(param, before.at(param));
-                window.showFrame(0);
-                return written;
-            }
-            return std::set<int>{};
-        };
-        struct Part {
-            Picture label;
-            std::set<int> written;
-        };
-        std::vector<Part> parts;
-        for (int y = frame.top; y < frame.bottom; ++y) {
-            for (int x = frame.left; x < frame.right; ++x) {
-                const auto colour = std::find_if(std::begin(colours), std::end(colours), [&](const auto& entry) {
-                    return hasColour(drawn.at(x, y), entry.first);
-                });
-                if (colour == std::end(colours)) continue;
-                if (c.dot && std::hypot(x - c.dot->x, y - c.dot->y) < 6) continue;
-                window.hover({x, y});
-                const Picture label = bottomBar(window, c.gizmo.viewer);
-                auto part =
-                    std::ranges::find_if(parts, [&](const Part& p) { return bool(samePicture(p.label, label)); });
-                if (part == parts.end()) part = parts.insert(part, {label, dragFrom({x, y})});
-                // Where a part's name first shows, a drag tells which part it is; now and then a drag makes sure that
-                // the press takes the part that the pointer shows.
-                else if (pixels % 16 == 0 && dragFrom({x, y}) != part->written) {
-                    ++mistaken;
-                    ADD_FAILURE() << "at " << x << "," << y << " the press took another part than the name says";
-                }
-                ++pixels;
-                const std::set<int>& params = *colour->second;
-                if (!part->written.empty() && std::ranges::includes(params, part->written)) continue;
-                ++mistaken;
-                ADD_FAILURE() << "at " << x << "," << y << " the part named there writes "
-                              << testing::PrintToString(part->written);
-            }
+    const GizmoSetting& c = GetParam();
+    SCOPED_TRACE(std::string(c.gizmo->plugin) + " " + testing::PrintToString(c.settings));
+    Rig rig(c.gizmo->plugin, still, c.settings);
+    EffectWindow window(rig.instance);
+    const Picture drawn = window.picture();
+    const HostRect frame = window.frameOf(c.gizmo->viewer);
+    const std::pair<UiColour, const std::set<int>*> colours[] = {
+        {colourMoveRed, &c.gizmo->red}, {colourRotateGreen, &c.gizmo->green}, {colourScaleBlue, &c.gizmo->blue}};
+    // A press writes what the part under the pointer edits, and the bar at the Viewer's foot names it.
+    const auto dragFrom = [&](Position at) {
+        // Of two steps at right angles, one turns the ring.
+        for (const Position step : {Position{4, 3}, Position{-3, 4}}) {
+            std::map<int, standin::ParamValue> before;
+            for (int param = 1; param < c.gizmo->viewer; ++param) before[param] = rig.instance.value(param);
+            std::set<int> written = window.drag(at, {at.x + step.x, at.y + step.y});
+            if (written.empty()) continue;
+            for (const int param : written) rig.instance.set(param, before.at(param));
+            window.showFrame(0);
+            return written;
         }
-        EXPECT_GT(pixels, found) << "no gizmo is drawn";
+        return std::set<int>{};
+    };
+    struct Part {
+        Picture label;
+        std::set<int> written;
+    };
+    std::vector<Part> parts;
+    for (int y = frame.top; y < frame.bottom; ++y) {
+        for (int x = frame.left; x < frame.right; ++x) {
+            const auto colour = std::find_if(std::begin(colours), std::end(colours),
+                                             [&](const auto& entry) { return hasColour(drawn.at(x, y), entry.first); });
+            if (colour == std::end(colours)) continue;
+            if (c.dot && std::hypot(x - c.dot->x, y - c.dot->y) < 6) continue;
+            window.hover({x, y});
+            const Picture label = bottomBar(window, c.gizmo->viewer);
+            auto part = std::ranges::find_if(parts, [&](const Part& p) { return bool(samePicture(p.label, label)); });
+            if (part == parts.end()) part = parts.insert(part, {label, dragFrom({x, y})});
+            // Where a part's name first shows, a drag tells which part it is; now and then a drag makes sure that
+            // the press takes the part that the pointer shows.
+            else if (pixels % 16 == 0 && dragFrom({x, y}) != part->written) {
+                ++mistaken;
+                ADD_FAILURE() << "at " << x << "," << y << " the press took another part than the name says";
+            }
+            ++pixels;
+            const std::set<int>& params = *colour->second;
+            if (!part->written.empty() && std::ranges::includes(params, part->written)) continue;
+            ++mistaken;
+            ADD_FAILURE() << "at " << x << "," << y << " the part named there writes "
+                          << testing::PrintToString(part->written);
+        }
     }
-    EXPECT_EQ(mistaken, 0) << "of " << pixels << " pixels of the gizmos' colours";
+    EXPECT_GT(pixels, 0) << "no gizmo is drawn";
+    EXPECT_EQ(mistaken, 0) << "of " << pixels << " pixels of the gizmo's colours";
 }
+
+INSTANTIATE_TEST_SUITE_P(GrabOrder, EveryGizmo, testing::ValuesIn(gizmoSettings), [](const auto& setting) {
+    return std::string(setting.param.gizmo->plugin) + "_" + std::to_string(setting.index);
+});
 
 }  // namespace
 }  // namespace qv::test
