@@ -38,8 +38,8 @@ CodecMemory* active = nullptr;
 
 }  // namespace
 
-// The codecs' globals, the reader's reason for a failure among them, are shared as well, hence one at a time. They
-// seldom run on two threads at once, so a spin lock is enough.
+// The blocks in hand are the one memory's, hence one at a time. Pictures are seldom written on two threads at once, so
+// a spin lock is enough.
 CodecMemory::CodecMemory() noexcept {
     while (busy.test_and_set(std::memory_order_acquire)) continue;
     active = this;
@@ -51,22 +51,15 @@ CodecMemory::~CodecMemory() {
     busy.clear(std::memory_order_release);
 }
 
-void* CodecMemory::allocate(std::size_t size) noexcept { return reallocate(nullptr, size); }
+void* CodecMemory::allocateOrThrow(std::size_t size) { return reallocateOrThrow(nullptr, size); }
 
-void* CodecMemory::reallocate(void* block, std::size_t size) noexcept {
+void* CodecMemory::reallocateOrThrow(void* block, std::size_t size) {
     Header* const header = block ? static_cast<Header*>(block) - 1 : nullptr;
-    // No block spans half the address space. A size beyond that comes from a codec's own sum that overflowed, such as
-    // the reader's guess at a PNG's unpacked size in 32 bits, so it is no refusal of the system's.
-    if (size > std::size_t(PTRDIFF_MAX) - sizeof(Header)) {
-        if (active) active->overflowed_ = true;
-        return nullptr;
-    }
+    // No block spans half the address space: a larger size comes from a sum of the writer's that overflowed.
+    if (size > std::size_t(PTRDIFF_MAX) - sizeof(Header)) throw std::bad_alloc();
     // A block that cannot move stays as it was, in the list it was in.
     auto* const moved = static_cast<Header*>(std::realloc(header, sizeof(Header) + size));
-    if (!moved) {
-        if (active) ++active->refusals_;
-        return nullptr;
-    }
+    if (!moved) throw std::bad_alloc();
     if (!header) {
         moved->link(active);
     } else if (moved != header) {
@@ -75,14 +68,6 @@ void* CodecMemory::reallocate(void* block, std::size_t size) noexcept {
         moved->link(moved->owner);
     }
     return moved + 1;
-}
-
-void* CodecMemory::allocateOrThrow(std::size_t size) { return reallocateOrThrow(nullptr, size); }
-
-void* CodecMemory::reallocateOrThrow(void* block, std::size_t size) {
-    void* const moved = reallocate(block, size);
-    if (!moved) throw std::bad_alloc();
-    return moved;
 }
 
 void CodecMemory::free(void* block) noexcept {

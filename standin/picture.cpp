@@ -1,11 +1,11 @@
 #include "standin/picture.h"
 
-#include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -67,12 +67,12 @@ namespace {
 /// writer. Its PNG encoder hands over the whole file once it is made, so a lack of memory comes before the first byte.
 bool encodePicture(const Picture& picture, PictureFormat format, stbi_write_func* write, void* context) {
     const auto [width, height] = picture.size();
-    std::vector<stbi_uc> rgba(std::size_t(width) * height * rgbaBytes);
-    stbi_uc* out = rgba.data();
+    std::vector<std::uint8_t> rgba(std::size_t(width) * height * rgbaBytes);
+    std::uint8_t* out = rgba.data();
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const HostColour c = picture.at(x, y);
-            for (const stbi_uc byte : {c.red, c.green, c.blue, c.alpha}) *out++ = byte;
+            for (const std::uint8_t byte : {c.red, c.green, c.blue, c.alpha}) *out++ = byte;
         }
     }
     const CodecMemory memory;

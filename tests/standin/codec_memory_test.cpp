@@ -11,23 +11,19 @@ namespace {
 
 using standin::CodecMemory;
 
-// The writer gives up with blocks in hand, and a reader's refusal must be told from a file's fault. A block that is
-// lost or freed twice shows in the checked builds.
+// The writer gives up with blocks in hand. A block that is lost or freed twice shows in the checked builds.
 TEST(CodecMemory, ARefusedGrowthKeepsTheBlockAndTheEndFreesWhatIsLeft) {
     const CodecMemory memory;
-    EXPECT_FALSE(memory.refusedAny() || memory.overflowed());
     auto* text = static_cast<char*>(CodecMemory::allocateOrThrow(4));
     std::memcpy(text, "abc", 4);
-    // A size that no block can have is a codec's overflow, not the system's refusal.
+    // A size that no block can have comes from a sum that overflowed, and is refused as a lack of memory.
     EXPECT_THROW(CodecMemory::reallocateOrThrow(text, std::size_t(-1)), std::bad_alloc);
-    EXPECT_FALSE(memory.refusedAny());
-    EXPECT_TRUE(memory.overflowed());
     EXPECT_STREQ(text, "abc");
 
     std::vector<void*> others;
-    for (int i = 0; i < 6; ++i) others.push_back(CodecMemory::allocate(16));
+    for (int i = 0; i < 6; ++i) others.push_back(CodecMemory::allocateOrThrow(16));
     for (std::size_t size = 8; size <= std::size_t{1} << 20; size *= 4)
-        text = static_cast<char*>(CodecMemory::reallocate(text, size));
+        text = static_cast<char*>(CodecMemory::reallocateOrThrow(text, size));
     EXPECT_STREQ(text, "abc");
     for (const int freed : {5, 0, 3}) CodecMemory::free(others[freed]);
 }
