@@ -47,7 +47,7 @@ Hit ObjectGroup::hitTest(Vec2 point, Vec2 tolerance) {
         // round the point, the pointer is at that knob's heart, and a child's line is the less likely to show there.
         const Hit over = hitInside(Vec2::one * childLineShows);
         if (over && (over.onLine ? drawn.onLine : over.distance < childKnobShows)) return over;
-        return hitDrawn(point, tolerance);
+        return drawn;
     }
     Hit inside = hitInside(tolerance);
     if (inside.blocked) return inside;
