@@ -290,22 +290,17 @@ void TransformWidget::addTurningShapes(Shapes& shapes) const {
                     .pen = {colourScaleBlue},
                     .outline = outlineOf(Aspect)});
     }
-    if (offers(UniformScale))
+    const auto addKnob = [&](GizmoPart part, Vec2 centre, UiColour colour) {
         shapes.add({.form = Form::Diamond,
-                    .part = UniformScale,
+                    .part = part,
                     .turns = turns,
-                    .from = boxCorner(),
+                    .from = centre,
                     .size = knobReach,
-                    .pen = {colourScaleBlue},
-                    .outline = outlineOf(UniformScale)});
-    if (offers(Rotate))
-        shapes.add({.form = Form::Diamond,
-                    .part = Rotate,
-                    .turns = turns,
-                    .from = rotationHandlePosition(),
-                    .size = knobReach,
-                    .pen = {colourRotateGreen},
-                    .outline = outlineOf(Rotate)});
+                    .pen = {colour},
+                    .outline = outlineOf(part)});
+    };
+    if (offers(UniformScale)) addKnob(UniformScale, boxCorner(), colourScaleBlue);
+    if (offers(Rotate)) addKnob(Rotate, rotationHandlePosition(), colourRotateGreen);
     // It marks the centre that the gizmo turns and scales about, and is no handle.
     if (!offers(Move))
         shapes.add({.form = Form::Dot,
